@@ -1,0 +1,23 @@
+# project_add_test(NAME n SOURCES s... [LIBRARIES l...] [QT])
+# One GoogleTest binary; its cases are registered with CTest one by one.
+# QT links the Qt main of tests/support (a QApplication on the offscreen
+# platform); otherwise GoogleTest's own main is used.
+function(project_add_test)
+  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE project_options test_support ${T_LIBRARIES})
+  if(T_QT)
+    target_link_libraries(${T_NAME} PRIVATE test_main_qt)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+  endif()
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Tests never touch the real user's configuration: the registry file, the
+  # key file and the runtime folder all live under the build tree.
+  set(test_home ${CMAKE_BINARY_DIR}/test-home)
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${test_home}/config;XDG_RUNTIME_DIR=${test_home}/run;HOME=${test_home};PROJECT_BINARY_DIR=${CMAKE_BINARY_DIR};PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+install_packages
+configure_and_build
+cd "$BUILD_DIR"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300
