@@ -13,11 +13,15 @@ function(project_add_test)
   endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Tests never touch the real user's configuration: the registry file, the
-  # key file and the runtime folder all live under the build tree.
+  # key file and the runtime folder all live under the build tree. The values
+  # go through env(1) as the test's launcher, since gtest_discover_tests
+  # cannot pass a list of environment values itself.
   set(test_home ${CMAKE_BINARY_DIR}/test-home)
+  file(MAKE_DIRECTORY ${test_home}/config ${test_home}/run)
+  file(CHMOD ${test_home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${test_home}/config;XDG_RUNTIME_DIR=${test_home}/run;HOME=${test_home};PROJECT_BINARY_DIR=${CMAKE_BINARY_DIR};PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${test_home}/config;XDG_RUNTIME_DIR=${test_home}/run;HOME=${test_home};PROJECT_BINARY_DIR=${CMAKE_BINARY_DIR};PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()

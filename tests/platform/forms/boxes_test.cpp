@@ -100,3 +100,13 @@ TEST(NonInteractive, LogsEachBoxAsJsonLineAndTakesScriptedAnswers) {
     EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object()["answer"].toString(), "nome");
     EXPECT_EQ(QJsonDocument::fromJson(lines[3]).object()["answer"].toString(), "English");
 }
+
+// Guards the test launcher: a test that wrote into the real user's folders
+// would pass here and break a developer's own settings.
+TEST(TestEnvironment, ConfigAndHomeLiveUnderTheBuildTree) {
+    const QString build = qEnvironmentVariable("PROJECT_BINARY_DIR");
+    ASSERT_FALSE(build.isEmpty());
+    EXPECT_TRUE(qEnvironmentVariable("XDG_CONFIG_HOME").startsWith(build));
+    EXPECT_TRUE(qEnvironmentVariable("HOME").startsWith(build));
+    EXPECT_EQ(qEnvironmentVariable("QT_QPA_PLATFORM"), "offscreen");
+}
