@@ -566,11 +566,10 @@ int main(int argc, char** argv) {
         shared.stopping = true;
     }
     shared.stopped.notify_all();
-    http.stop();
-    https.stop();
-    httpThread.join();
-    httpsThread.join();
-    if (proxy)
-        proxy->stop();
-    return 0;
+    // Worker threads may sit in keep-alive reads for seconds; nothing they
+    // hold needs an orderly end, so the process leaves at once.
+    if (options.certDir.empty())
+        tempDir.remove();
+    std::cout.flush();
+    std::_Exit(0);
 }
