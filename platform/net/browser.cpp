@@ -20,7 +20,9 @@ Browser::Browser(QObject* parent) : QObject(parent) {
     connect(&timer_, &QTimer::timeout, this, &Browser::pump);
 }
 
-Browser::~Browser() { detach(); }
+Browser::~Browser() {
+    detach();
+}
 
 size_t Browser::onBody(char* data, size_t size, size_t count, void* user) {
     auto* self = static_cast<Browser*>(user);

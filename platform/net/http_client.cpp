@@ -51,7 +51,9 @@ QString reasonPhrase(const QByteArray& statusLine) {
 
 } // namespace
 
-HttpClient::HttpClient() { options_.caFile = defaultCaFile(); }
+HttpClient::HttpClient() {
+    options_.caFile = defaultCaFile();
+}
 
 void HttpClient::prepare() {
     statusText_.clear();
@@ -84,8 +86,7 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
         curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
 
     const QByteArray body = toCp1252(data);
-    curl_slist* headers =
-        curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
     headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);

@@ -17,12 +17,13 @@ namespace test_support {
 namespace {
 
 QString simulatorPath() {
-    const QByteArray dir = qgetenv("PROJECT_BINARY_DIR");
-    return (dir.isEmpty() ? QDir::currentPath() + QStringLiteral("/..") : QString::fromLocal8Bit(dir)) +
-           QStringLiteral("/bin/gateway-sim");
+    const QByteArray path = qgetenv("GATEWAY_SIM");
+    return path.isEmpty() ? QStringLiteral(GATEWAY_SIM_PATH) : QString::fromLocal8Bit(path);
 }
 
-httplib::Params paramsOf(const GatewaySimProcess::Form& form) { return {form.begin(), form.end()}; }
+httplib::Params paramsOf(const GatewaySimProcess::Form& form) {
+    return {form.begin(), form.end()};
+}
 
 } // namespace
 
@@ -31,7 +32,7 @@ GatewaySimProcess::GatewaySimProcess(const QStringList& arguments) {
                  QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".ready");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.start(simulatorPath(), QStringList(arguments) << QStringLiteral("--ready-file") << readyFile_);
+    process_.start(programPath(), QStringList(arguments) << QStringLiteral("--ready-file") << readyFile_);
     if (!process_.waitForStarted(10000))
         return;
     QElapsedTimer clock;
@@ -66,6 +67,10 @@ GatewaySimProcess::~GatewaySimProcess() {
         }
     }
     QFile::remove(readyFile_);
+}
+
+QString GatewaySimProcess::programPath() {
+    return simulatorPath();
 }
 
 QString GatewaySimProcess::host(bool tls) const {
@@ -112,11 +117,14 @@ bool GatewaySimProcess::setOrderState(const QString& orderId, int state, int rea
                                    {"phone", phone.toStdString()}});
 }
 
-bool GatewaySimProcess::advanceOrders(int steps) { return control("advance", {{"steps", std::to_string(steps)}}); }
+bool GatewaySimProcess::advanceOrders(int steps) {
+    return control("advance", {{"steps", std::to_string(steps)}});
+}
 
 bool GatewaySimProcess::postMessage(const QString& key, const QString& phone, const QString& text) {
-    return control("message",
-                   {{"key", key.toStdString()}, {"phone", phone.toStdString()}, {"text", text.toStdString()}});
+    return control(
+        "message",
+        {{"key", key.toStdString()}, {"phone", phone.toStdString()}, {"text", text.toStdString()}});
 }
 
 bool GatewaySimProcess::setCredit(const QString& user, double value) {
@@ -127,7 +135,9 @@ double GatewaySimProcess::credit(const QString& user) {
     return query("credit", {{"user", user.toStdString()}}).toDouble();
 }
 
-QJsonArray GatewaySimProcess::requests() { return QJsonDocument::fromJson(query("requests")).array(); }
+QJsonArray GatewaySimProcess::requests() {
+    return QJsonDocument::fromJson(query("requests")).array();
+}
 
 QStringList GatewaySimProcess::requestBodies() {
     QStringList out;
@@ -136,9 +146,13 @@ QStringList GatewaySimProcess::requestBodies() {
     return out;
 }
 
-QJsonArray GatewaySimProcess::orders() { return QJsonDocument::fromJson(query("orders")).array(); }
+QJsonArray GatewaySimProcess::orders() {
+    return QJsonDocument::fromJson(query("orders")).array();
+}
 
-QJsonArray GatewaySimProcess::keys() { return QJsonDocument::fromJson(query("keys")).array(); }
+QJsonArray GatewaySimProcess::keys() {
+    return QJsonDocument::fromJson(query("keys")).array();
+}
 
 QString GatewaySimProcess::digest(const QString& text) {
     QByteArray bytes;

@@ -33,6 +33,9 @@ public:
     int proxyPort() const { return proxyPort_; }
     QString certPath() const { return certPath_; }
 
+    // The simulator program: $GATEWAY_SIM when set, else the one of this build.
+    static QString programPath();
+
     // "127.0.0.1:port": the gateway host as the control's setting holds it.
     QString host(bool tls) const;
     QString baseUrl(bool tls) const;

@@ -71,14 +71,18 @@ int loopbackPort(const QByteArray& authority) {
     return ok && port > 0 && port < 65536 ? port : -1;
 }
 
-void reply(int fd, const char* text) { sendAll(fd, text, std::strlen(text)); }
+void reply(int fd, const char* text) {
+    sendAll(fd, text, std::strlen(text));
+}
 
 } // namespace
 
 AuthProxy::AuthProxy(std::string user, std::string password)
     : expected_(QByteArray::fromStdString(user + ":" + password).toBase64().toStdString()) {}
 
-AuthProxy::~AuthProxy() { stop(); }
+AuthProxy::~AuthProxy() {
+    stop();
+}
 
 int AuthProxy::start() {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -206,8 +210,8 @@ void AuthProxy::serve(int client, const std::string& expected) {
             reply(client, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             return;
         }
-        const QByteArray request =
-            method + " " + path + " " + requestLine[2] + "\r\n" + forwarded + "Connection: close\r\n\r\n" + rest;
+        const QByteArray request = method + " " + path + " " + requestLine[2] + "\r\n" + forwarded +
+                                   "Connection: close\r\n\r\n" + rest;
         sendAll(upstream, request.constData(), static_cast<size_t>(request.size()));
         relay(client, upstream);
         ::close(upstream);

@@ -37,9 +37,13 @@ const QByteArray* findRaw(const QList<QPair<QByteArray, QByteArray>>& form, cons
     return nullptr;
 }
 
-QByteArray text(const QString& s) { return net::toCp1252(s); }
+QByteArray text(const QString& s) {
+    return net::toCp1252(s);
+}
 
-QByteArray code(const char* c) { return QByteArray(c); }
+QByteArray code(const char* c) {
+    return QByteArray(c);
+}
 
 bool validPhone(const QString& phone) {
     static const QRegularExpression pattern(QStringLiteral("^\\+[0-9]{6,14}$"));
@@ -149,10 +153,14 @@ QByteArray GatewayState::command7(const SimAccount& account) const {
         if (it->owner == account.user)
             keys.append(it.key());
     auto flag = [&](int i) { return account.flags.mid(i, 1) == QLatin1String("S") ? "S" : "N"; };
-    const QStringList fields = {account.user,  QString::fromLatin1(flag(0)), QStringLiteral("0"),
-                                QStringLiteral("0"), QString::fromLatin1(flag(1)), QStringLiteral("0"),
-                                QString::fromLatin1(flag(2)), keys.isEmpty() ? QStringLiteral("NULL")
-                                                                             : keys.join(QLatin1Char(','))};
+    const QStringList fields = {account.user,
+                                QString::fromLatin1(flag(0)),
+                                QStringLiteral("0"),
+                                QStringLiteral("0"),
+                                QString::fromLatin1(flag(1)),
+                                QStringLiteral("0"),
+                                QString::fromLatin1(flag(2)),
+                                keys.isEmpty() ? QStringLiteral("NULL") : keys.join(QLatin1Char(','))};
     return "01 " + text(fields.join(QLatin1Char('\t')));
 }
 

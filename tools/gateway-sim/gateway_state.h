@@ -60,8 +60,8 @@ struct SimOrder {
 class GatewayState {
 public:
     struct Config {
-        QString serial;       // empty: any serial is accepted
-        int stateStepMs = 0;  // 0: states move only on a test's word
+        QString serial;      // empty: any serial is accepted
+        int stateStepMs = 0; // 0: states move only on a test's word
     };
 
     explicit GatewayState(Config config);

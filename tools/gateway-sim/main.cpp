@@ -89,7 +89,9 @@ std::string get(const Params& p, const char* name, const std::string& fallback =
     return it == p.end() ? fallback : it->second;
 }
 
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString qs(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 int toInt(const std::string& s, int fallback) {
     try {
@@ -152,7 +154,8 @@ std::optional<Fault> takeFault(const std::string& where, int command) {
 int commandOf(const std::string& body) {
     if (body.rfind("CMD=", 0) != 0)
         return -1;
-    return toInt(body.substr(4, body.find('&') == std::string::npos ? std::string::npos : body.find('&') - 4), -1);
+    return toInt(body.substr(4, body.find('&') == std::string::npos ? std::string::npos : body.find('&') - 4),
+                 -1);
 }
 
 void sendPage(httplib::Response& res, std::string page, int truncate) {
@@ -285,12 +288,13 @@ void addControlRoutes(httplib::Server& server) {
         QJsonArray out;
         std::lock_guard lock(shared.mutex);
         for (const Recorded& r : shared.requests)
-            out.append(QJsonObject{{QStringLiteral("method"), qs(r.method)},
-                                   {QStringLiteral("path"), qs(r.path)},
-                                   {QStringLiteral("body"), QString::fromLatin1(r.body.data(),
-                                                                                static_cast<qsizetype>(r.body.size()))},
-                                   {QStringLiteral("remote_port"), r.remotePort},
-                                   {QStringLiteral("tls"), r.tls}});
+            out.append(
+                QJsonObject{{QStringLiteral("method"), qs(r.method)},
+                            {QStringLiteral("path"), qs(r.path)},
+                            {QStringLiteral("body"),
+                             QString::fromLatin1(r.body.data(), static_cast<qsizetype>(r.body.size()))},
+                            {QStringLiteral("remote_port"), r.remotePort},
+                            {QStringLiteral("tls"), r.tls}});
         replyJson(res, out);
     });
     server.Get("/sim/credit", [](const httplib::Request& req, httplib::Response& res) {
@@ -309,8 +313,9 @@ void addControlRoutes(httplib::Server& server) {
     });
     server.Post("/sim/order-state", [](const httplib::Request& req, httplib::Response& res) {
         const Params p = formOf(req);
-        reply(res, shared.state->setOrderState(qs(get(p, "order")), qs(get(p, "phone")),
-                                               toInt(get(p, "state", "0"), 0), toInt(get(p, "reason", "0"), 0)));
+        reply(res,
+              shared.state->setOrderState(qs(get(p, "order")), qs(get(p, "phone")),
+                                          toInt(get(p, "state", "0"), 0), toInt(get(p, "reason", "0"), 0)));
     });
     server.Post("/sim/advance", [](const httplib::Request& req, httplib::Response& res) {
         shared.state->advanceOrders(toInt(get(formOf(req), "steps", "1"), 1));
@@ -321,7 +326,8 @@ void addControlRoutes(httplib::Server& server) {
         QDateTime when = QDateTime::fromString(qs(get(p, "when")), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!when.isValid())
             when = QDateTime::currentDateTime();
-        reply(res, shared.state->postMessage(qs(get(p, "key")), qs(get(p, "phone")), qs(get(p, "text")), when));
+        reply(res,
+              shared.state->postMessage(qs(get(p, "key")), qs(get(p, "phone")), qs(get(p, "text")), when));
     });
     server.Post("/sim/autoresponder", [](const httplib::Request& req, httplib::Response& res) {
         const Params p = formOf(req);
@@ -363,18 +369,19 @@ struct Options {
 };
 
 void usage() {
-    std::cout << "gateway-sim [options]\n"
-                 "  --user U --password P    the account (repeat the pair for more accounts)\n"
-                 "  --credit N --flags SSS --vcode V   of the last account given\n"
-                 "  --key K                  a reception key of the last account (repeatable)\n"
-                 "  --config FILE            JSON: {serial, state_step_ms, accounts:[{user, password,\n"
-                 "                           credit, flags, vcode, keys:[...]}]}\n"
-                 "  --serial S               the client serial to expect (default: any)\n"
-                 "  --state-step-ms N        delivery states move one step every N ms (default 0: on command)\n"
-                 "  --ready-file F           writes http_port=, https_port=, proxy_port=, cert= there\n"
-                 "  --cert-dir D             where cert.pem and key.pem go (default: a temporary folder)\n"
-                 "  --proxy-user U --proxy-password P   also run a loopback proxy demanding these\n"
-                 "  --exit-on-stdin-eof      stop when standard input closes\n";
+    std::cout
+        << "gateway-sim [options]\n"
+           "  --user U --password P    the account (repeat the pair for more accounts)\n"
+           "  --credit N --flags SSS --vcode V   of the last account given\n"
+           "  --key K                  a reception key of the last account (repeatable)\n"
+           "  --config FILE            JSON: {serial, state_step_ms, accounts:[{user, password,\n"
+           "                           credit, flags, vcode, keys:[...]}]}\n"
+           "  --serial S               the client serial to expect (default: any)\n"
+           "  --state-step-ms N        delivery states move one step every N ms (default 0: on command)\n"
+           "  --ready-file F           writes http_port=, https_port=, proxy_port=, cert= there\n"
+           "  --cert-dir D             where cert.pem and key.pem go (default: a temporary folder)\n"
+           "  --proxy-user U --proxy-password P   also run a loopback proxy demanding these\n"
+           "  --exit-on-stdin-eof      stop when standard input closes\n";
 }
 
 bool loadConfig(const std::string& path, Options& options) {
@@ -537,9 +544,9 @@ int main(int argc, char** argv) {
     std::thread httpThread([&] { http.listen_after_bind(); });
     std::thread httpsThread([&] { https.listen_after_bind(); });
 
-    const std::string ready = "http_port=" + std::to_string(httpPort) + " https_port=" +
-                              std::to_string(httpsPort) + " proxy_port=" + std::to_string(proxyPort) +
-                              " cert=" + cert.certificate;
+    const std::string ready = "http_port=" + std::to_string(httpPort) +
+                              " https_port=" + std::to_string(httpsPort) +
+                              " proxy_port=" + std::to_string(proxyPort) + " cert=" + cert.certificate;
     if (!options.readyFile.empty()) {
         QSaveFile file(qs(options.readyFile));
         QByteArray text = QByteArray::fromStdString(ready);

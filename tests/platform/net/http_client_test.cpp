@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         // Tests speak only to loopback; a proxy from the caller's environment
         // must not get in between.
-        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+        for (const char* name :
+             {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
             qunsetenv(name);
         ASSERT_TRUE(sim.ready());
     }

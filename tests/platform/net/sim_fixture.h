@@ -12,9 +12,10 @@ inline const QString kPassword = QStringLiteral("segreto");
 inline const QString kSerial = QStringLiteral("SERIALE0123456789ABC");
 
 inline QStringList simArguments(QStringList extra = {}) {
-    return QStringList{QStringLiteral("--user"),   kUser,          QStringLiteral("--password"),
-                       kPassword,                  QStringLiteral("--credit"), QStringLiteral("10"),
-                       QStringLiteral("--serial"), kSerial}
+    return QStringList{QStringLiteral("--user"),     kUser,
+                       QStringLiteral("--password"), kPassword,
+                       QStringLiteral("--credit"),   QStringLiteral("10"),
+                       QStringLiteral("--serial"),   kSerial}
            << extra;
 }
 
