@@ -5,8 +5,10 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 
+#include <atomic>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace net_test;
 using test_support::GatewaySimProcess;
@@ -232,6 +234,30 @@ TEST_F(HttpClientTest, AutomaticProxyFollowsTheEnvironment) {
     }
     qunsetenv("https_proxy");
     qunsetenv("no_proxy");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HttpClientTest, EachThreadKeepsItsOwnConnection) {
+    std::atomic<int> succeeded{0};
+    std::atomic<int> reused{0};
+    auto worker = [&] {
+        for (int i = 0; i < 3; ++i) {
+            net::HttpClient http = client(true);
+            QString reply;
+            if (http.exchange(creditRequest(), reply) && reply.contains(QStringLiteral("01 10.00 SMS")))
+                ++succeeded;
+            if (http.reusedConnection())
+                ++reused;
+        }
+    };
+    std::thread first(worker), second(worker);
+    first.join();
+    second.join();
+    EXPECT_EQ(succeeded, 6);
+    EXPECT_EQ(reused, 4);
 }
 
 } // namespace

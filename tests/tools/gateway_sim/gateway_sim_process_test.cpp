@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QProcess>
 #include <QThread>
 
@@ -89,6 +90,30 @@ TEST(GatewaySimProcess, StopsWhenItsParentGoes) {
         QThread::msleep(20);
     EXPECT_TRUE(processEnded(pid));
     QFile::remove(pidFile);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GatewaySimProcess, ReadsAccountsAndKeysFromAConfigurationFile) {
+    const QString config = QDir::temp().filePath(
+        QStringLiteral("gateway-sim-config-%1.json").arg(QCoreApplication::applicationPid()));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"serial": "ABCDEFGHIJ0123456789",
+                   "accounts": [{"user": "anna", "password": "uno", "credit": 7.5, "flags": "NSN",
+                                 "keys": ["CAFFE"]},
+                                {"user": "bruno", "password": "due"}]})");
+    file.close();
+    GatewaySimProcess sim({QStringLiteral("--config"), config});
+    QFile::remove(config);
+    ASSERT_TRUE(sim.ready());
+    EXPECT_DOUBLE_EQ(sim.credit(QStringLiteral("anna")), 7.5);
+    EXPECT_DOUBLE_EQ(sim.credit(QStringLiteral("bruno")), 100);
+    const QJsonArray keys = sim.keys();
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys[0].toObject().value(QStringLiteral("user")).toString(), QStringLiteral("anna"));
 }
 
 } // namespace
