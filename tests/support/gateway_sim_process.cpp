@@ -141,9 +141,19 @@ QJsonArray GatewaySimProcess::requests() {
 
 QStringList GatewaySimProcess::requestBodies() {
     QStringList out;
-    for (const QJsonValue& v : requests())
-        out.append(v.toObject().value(QStringLiteral("body")).toString());
+    for (const QJsonValue& v : requests()) {
+        const QJsonObject request = v.toObject();
+        if (request.value(QStringLiteral("path")).toString() == QLatin1String("/cgi/raravaz_av_azur.php"))
+            out.append(request.value(QStringLiteral("body")).toString());
+    }
     return out;
+}
+
+int GatewaySimProcess::testPageHits() {
+    int hits = 0;
+    for (const QJsonValue& v : requests())
+        hits += v.toObject().value(QStringLiteral("path")).toString() == QLatin1String("/update/neton.htm");
+    return hits;
 }
 
 QJsonArray GatewaySimProcess::orders() {

@@ -57,10 +57,13 @@ public:
     bool postMessage(const QString& key, const QString& phone, const QString& text);
     bool setCredit(const QString& user, double credit);
     double credit(const QString& user = {});
-    // Every request the script received, oldest first: method, path, body
-    // (the bytes as Latin-1), remote_port, tls.
+    // Every request the script and the test page received, oldest first:
+    // method, path, body (the bytes as Latin-1), remote_port, tls.
     QJsonArray requests();
+    // The bodies of the script's requests only.
     QStringList requestBodies();
+    // How many times the test page was asked for.
+    int testPageHits();
     QJsonArray orders();
     QJsonArray keys();
 

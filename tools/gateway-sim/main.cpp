@@ -236,7 +236,11 @@ void handleScript(const httplib::Request& req, httplib::Response& res, bool tls)
     sendPage(res, kFrameHead + reply.toStdString() + kFrameTail, truncate);
 }
 
-void handleTestPage(const httplib::Request& req, httplib::Response& res) {
+void handleTestPage(const httplib::Request& req, httplib::Response& res, bool tls) {
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.requests.push_back({req.method, req.path, req.body, req.remote_port, tls});
+    }
     const std::optional<Fault> fault = takeFault("page", -1);
     bool answered = false;
     if (fault)
@@ -356,7 +360,8 @@ void addRoutes(httplib::Server& server, bool tls) {
     auto script = [tls](const httplib::Request& req, httplib::Response& res) { handleScript(req, res, tls); };
     server.Post(kScriptPath, script);
     server.Get(kScriptPath, script);
-    server.Get(kTestPagePath, handleTestPage);
+    server.Get(kTestPagePath,
+               [tls](const httplib::Request& req, httplib::Response& res) { handleTestPage(req, res, tls); });
     addControlRoutes(server);
 }
 

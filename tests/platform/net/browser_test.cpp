@@ -71,6 +71,8 @@ TEST_F(BrowserTest, LoadsTheTestPageWithProgressBeforeCompletion) {
         EXPECT_EQ(browser.pageText(), QStringLiteral("1"));
         EXPECT_EQ(browser.httpStatus(), 200);
     }
+    EXPECT_EQ(sim.testPageHits(), 2);
+    EXPECT_TRUE(sim.requestBodies().isEmpty());
 }
 
 TEST_F(BrowserTest, BusyDrivesTheNavigationWithoutAnEventLoop) {
