@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,10 +27,17 @@ bool sendAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// A relay forwards small pieces as they come; none may wait for an ACK.
+void noDelay(int fd) {
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 int connectLoopback(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    noDelay(fd);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -121,6 +129,7 @@ void AuthProxy::acceptLoop() {
         }
         // Each connection lives on its own detached thread; they end with
         // their peers or with the process.
+        noDelay(client);
         std::thread([expected = expected_, client] {
             serve(client, expected);
             ::close(client);

@@ -354,6 +354,9 @@ void addControlRoutes(httplib::Server& server) {
 }
 
 void addRoutes(httplib::Server& server, bool tls) {
+    // Headers and body go out in separate writes; without this every reply
+    // waits for the client's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(100000);
     server.set_keep_alive_timeout(30);
     server.set_payload_max_length(64 * 1024 * 1024);
