@@ -61,7 +61,11 @@ protected:
 TEST_F(BrowserTest, LoadsTheTestPageWithProgressBeforeCompletion) {
     for (bool tls : {false, true}) {
         recorder.events.clear();
-        ASSERT_TRUE(browser.navigate(sim.testPageUrl(tls)));
+        // The connection test writes the secure scheme as "Https://".
+        QString url = sim.testPageUrl(tls);
+        if (tls)
+            url.replace(0, 5, QStringLiteral("Https"));
+        ASSERT_TRUE(browser.navigate(url));
         EXPECT_TRUE(recorder.events.isEmpty()) << "no event from navigate itself";
         runUntilFinished();
         ASSERT_FALSE(recorder.events.isEmpty());
