@@ -1,0 +1,140 @@
+#include "platform/net/http_client.h"
+
+#include "platform/net/cp1252.h"
+#include "platform/net/curl_handle.h"
+
+namespace net {
+namespace {
+
+// A reply page is a few kilobytes; the bound only keeps a runaway peer from
+// exhausting memory.
+constexpr qsizetype kMaxReplyBytes = 512 * 1024 * 1024;
+
+struct ExchangeState {
+    QByteArray body;
+    QByteArray statusLine;
+    bool overflow = false;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* state = static_cast<ExchangeState*>(user);
+    const size_t bytes = size * count;
+    if (state->body.size() + static_cast<qsizetype>(bytes) > kMaxReplyBytes) {
+        state->overflow = true;
+        return 0;
+    }
+    state->body.append(data, static_cast<qsizetype>(bytes));
+    return bytes;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* state = static_cast<ExchangeState*>(user);
+    const size_t bytes = size * count;
+    const QByteArray line(data, static_cast<qsizetype>(bytes));
+    // Each response (a proxy's CONNECT answer, an authentication round)
+    // starts with its status line; the last one is the server's.
+    if (line.startsWith("HTTP/"))
+        state->statusLine = line.trimmed();
+    return bytes;
+}
+
+QString reasonPhrase(const QByteArray& statusLine) {
+    // "HTTP/1.1 404 Not Found"
+    const qsizetype first = statusLine.indexOf(' ');
+    if (first < 0)
+        return {};
+    const qsizetype second = statusLine.indexOf(' ', first + 1);
+    if (second < 0)
+        return {};
+    return QString::fromLatin1(statusLine.mid(second + 1)).trimmed();
+}
+
+} // namespace
+
+HttpClient::HttpClient() {
+    options_.caFile = defaultCaFile();
+}
+
+void HttpClient::prepare() {
+    statusText_.clear();
+    httpStatus_ = 0;
+    errorNumber_ = 0;
+    errorText_.clear();
+    reusedConnection_ = false;
+}
+
+bool HttpClient::exchange(const QString& data, QString& reply) {
+    prepare();
+    reply.clear();
+    CURL* curl = CurlEasy::forThisThread();
+    if (!curl) {
+        errorNumber_ = CURLE_FAILED_INIT;
+        errorText_ = QStringLiteral("no transfer handle");
+        return false;
+    }
+    if (url_.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) && secureProtocols_ == 0) {
+        errorNumber_ = CURLE_UNSUPPORTED_PROTOCOL;
+        errorText_ = QStringLiteral("secure protocols are not enabled");
+        return false;
+    }
+
+    // Reset keeps the live connections and the TLS session cache.
+    curl_easy_reset(curl);
+    TransferStrings strings;
+    applyTransferOptions(curl, url_, options_, strings);
+    if (secureProtocols_ != 0)
+        curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+
+    const QByteArray body = toCp1252(data);
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+
+    ExchangeState state;
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+
+    const CURLcode result = curl_easy_perform(curl);
+
+    long connects = 0;
+    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects);
+    reusedConnection_ = result == CURLE_OK && connects == 0;
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+
+    // The handle outlives this call: it must not point at our locals.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+    curl_slist_free_all(headers);
+
+    if (result != CURLE_OK) {
+        errorNumber_ = static_cast<int>(result);
+        errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
+        if (state.overflow)
+            errorText_ = QStringLiteral("reply too large");
+        return false;
+    }
+
+    httpStatus_ = static_cast<int>(code);
+    if (httpStatus_ == 200)
+        statusText_ = QStringLiteral("OK");
+    else if (httpStatus_ == 401)
+        statusText_ = QStringLiteral("Unauthorized");
+    else
+        statusText_ = reasonPhrase(state.statusLine);
+    if (statusText_.isEmpty() && httpStatus_ != 0)
+        statusText_ = QString::number(httpStatus_);
+    reply = fromCp1252(state.body);
+    return httpStatus_ != 0;
+}
+
+} // namespace net

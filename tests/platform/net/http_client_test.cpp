@@ -1,0 +1,263 @@
+#include "platform/net/http_client.h"
+
+#include "tests/platform/net/sim_fixture.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+
+#include <atomic>
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace net_test;
+using test_support::GatewaySimProcess;
+
+namespace {
+
+const QString kFrameHead = QStringLiteral("<html><body>\r\n\r\n");
+const QString kFrameTail = QStringLiteral("\r\n\r\n</body></html>\r\n");
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Tests speak only to loopback; a proxy from the caller's environment
+        // must not get in between.
+        for (const char* name :
+             {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+            qunsetenv(name);
+        ASSERT_TRUE(sim.ready());
+    }
+
+    net::HttpClient client(bool tls) {
+        net::HttpClient c;
+        c.setFlags(0);
+        if (tls) {
+            c.setSecureProtocols(63);
+            c.setCaFile(sim.certPath());
+        }
+        c.setUrl(sim.scriptUrl(tls));
+        c.prepare();
+        c.setTimeout(20000);
+        return c;
+    }
+
+    GatewaySimProcess sim{simArguments({QStringLiteral("--proxy-user"), QStringLiteral("pu"),
+                                        QStringLiteral("--proxy-password"), QStringLiteral("pp")})};
+};
+
+TEST_F(HttpClientTest, ExchangesTheRequestOverHttpAndHttps) {
+    for (bool tls : {false, true}) {
+        net::HttpClient c = client(tls);
+        QString reply;
+        EXPECT_TRUE(c.exchange(creditRequest(), reply)) << c.errorText().toStdString();
+        EXPECT_EQ(reply, kFrameHead + QStringLiteral("01 10.00 SMS") + kFrameTail);
+        EXPECT_EQ(c.statusText(), QStringLiteral("OK"));
+        EXPECT_EQ(c.errorNumber(), 0);
+    }
+    const QJsonArray requests = sim.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].toObject().value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+    EXPECT_EQ(requests[1].toObject().value(QStringLiteral("body")).toString(), creditRequest());
+    EXPECT_TRUE(requests[1].toObject().value(QStringLiteral("tls")).toBool());
+}
+
+TEST_F(HttpClientTest, StatusTextFollowsTheServersStatus) {
+    struct Case {
+        const char* status;
+        QString text;
+    };
+    const Case cases[] = {{"401", QStringLiteral("Unauthorized")},
+                          {"404", QStringLiteral("Not Found")},
+                          {"407", QStringLiteral("Proxy Authentication Required")},
+                          {"500", QStringLiteral("Internal Server Error")}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sim.reset());
+        ASSERT_TRUE(sim.fault({{"status", c.status}}));
+        net::HttpClient http = client(true);
+        QString reply;
+        EXPECT_TRUE(http.exchange(creditRequest(), reply));
+        EXPECT_EQ(http.statusText(), c.text) << c.status;
+        EXPECT_EQ(http.httpStatus(), QString::fromLatin1(c.status).toInt());
+        EXPECT_EQ(http.errorNumber(), 0) << "an HTTP status is not a transport error";
+        EXPECT_FALSE(reply.isEmpty());
+    }
+}
+
+TEST_F(HttpClientTest, TransportFailuresLeaveNoStatusAndAnEmptyReply) {
+    struct Case {
+        GatewaySimProcess::Form fault;
+        const char* what;
+    };
+    const Case cases[] = {{{{"drop", "1"}}, "dropped connection"},
+                          {{{"truncate", "20"}}, "truncated body"},
+                          {{{"delay_ms", "5000"}}, "slow server"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sim.reset());
+        ASSERT_TRUE(sim.fault(c.fault));
+        for (bool tls : {false, true}) {
+            net::HttpClient http = client(tls);
+            http.setTimeout(500);
+            QString reply = QStringLiteral("stale");
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_FALSE(http.exchange(creditRequest(), reply)) << c.what;
+            EXPECT_LT(clock.elapsed(), 4000) << c.what;
+            EXPECT_TRUE(reply.isEmpty()) << c.what;
+            EXPECT_TRUE(http.statusText().isEmpty()) << c.what;
+            EXPECT_NE(http.errorNumber(), 0) << c.what;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, TimeOutBoundsTheWholeExchange) {
+    ASSERT_TRUE(sim.fault({{"delay_ms", "10000"}}));
+    net::HttpClient http = client(false);
+    http.setTimeout(300);
+    QString reply;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(http.exchange(creditRequest(), reply));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(http.errorNumber(), CURLE_OPERATION_TIMEDOUT);
+}
+
+TEST_F(HttpClientTest, CarriesAHugeBody) {
+    QByteArray page(8 * 1024 * 1024, 'x');
+    page.prepend("01 ");
+    ASSERT_TRUE(sim.fault({{"page", page.toStdString()}}));
+    net::HttpClient http = client(true);
+    QString reply;
+    ASSERT_TRUE(http.exchange(creditRequest(), reply));
+    EXPECT_EQ(reply.size(), page.size());
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("01 xxx")));
+}
+
+TEST_F(HttpClientTest, RefusesAPeerItDoesNotTrustAndSendsNothing) {
+    net::HttpClient http = client(true);
+    http.setCaFile(QString());
+    QString reply;
+    EXPECT_FALSE(http.exchange(creditRequest(), reply));
+    EXPECT_EQ(http.errorNumber(), CURLE_PEER_FAILED_VERIFICATION);
+    EXPECT_TRUE(http.statusText().isEmpty());
+    EXPECT_TRUE(sim.requests().isEmpty());
+}
+
+TEST_F(HttpClientTest, RefusesHttpsWhileSecureProtocolsAreOff) {
+    net::HttpClient http = client(true);
+    http.setSecureProtocols(0);
+    QString reply;
+    EXPECT_FALSE(http.exchange(creditRequest(), reply));
+    EXPECT_NE(http.errorNumber(), 0);
+    EXPECT_TRUE(sim.requests().isEmpty());
+}
+
+TEST_F(HttpClientTest, NewInstancesOnOneThreadReuseTheConnection) {
+    for (int i = 0; i < 3; ++i) {
+        net::HttpClient http = client(true);
+        QString reply;
+        ASSERT_TRUE(http.exchange(creditRequest(), reply));
+        EXPECT_EQ(http.reusedConnection(), i > 0) << i;
+    }
+    const QJsonArray requests = sim.requests();
+    ASSERT_EQ(requests.size(), 3);
+    const int port = requests[0].toObject().value(QStringLiteral("remote_port")).toInt();
+    EXPECT_EQ(requests[1].toObject().value(QStringLiteral("remote_port")).toInt(), port);
+    EXPECT_EQ(requests[2].toObject().value(QStringLiteral("remote_port")).toInt(), port);
+}
+
+TEST_F(HttpClientTest, ClosedPortFailsAtOnce) {
+    net::HttpClient http = client(false);
+    http.setUrl(QStringLiteral("http://127.0.0.1:1/cgi/raravaz_av_azur.php"));
+    QString reply;
+    EXPECT_FALSE(http.exchange(creditRequest(), reply));
+    EXPECT_EQ(http.errorNumber(), CURLE_COULDNT_CONNECT);
+}
+
+TEST_F(HttpClientTest, ManualProxyWithTheRightCredentials) {
+    for (bool tls : {false, true}) {
+        net::HttpClient http = client(tls);
+        http.setProxy(QStringLiteral("127.0.0.1:%1").arg(sim.proxyPort()));
+        http.setProxyUsername(QStringLiteral("pu"));
+        http.setProxyPassword(QStringLiteral("pp"));
+        QString reply;
+        EXPECT_TRUE(http.exchange(creditRequest(), reply)) << tls << http.errorText().toStdString();
+        EXPECT_EQ(http.statusText(), QStringLiteral("OK"));
+        EXPECT_TRUE(reply.contains(QStringLiteral("01 10.00 SMS")));
+    }
+    EXPECT_EQ(sim.requests().size(), 2);
+}
+
+TEST_F(HttpClientTest, ManualProxyRefusesWrongCredentials) {
+    // Plain HTTP: the proxy's 407 is the status that comes back.
+    net::HttpClient http = client(false);
+    http.setProxy(QStringLiteral("127.0.0.1:%1").arg(sim.proxyPort()));
+    http.setProxyUsername(QStringLiteral("pu"));
+    http.setProxyPassword(QStringLiteral("wrong"));
+    QString reply;
+    EXPECT_TRUE(http.exchange(creditRequest(), reply));
+    EXPECT_EQ(http.httpStatus(), 407);
+    EXPECT_EQ(http.statusText(), QStringLiteral("Proxy Authentication Required"));
+
+    // HTTPS: the tunnel is refused, so no status of the server comes back.
+    net::HttpClient secure = client(true);
+    secure.setProxy(QStringLiteral("127.0.0.1:%1").arg(sim.proxyPort()));
+    QString secureReply;
+    EXPECT_FALSE(secure.exchange(creditRequest(), secureReply));
+    EXPECT_TRUE(secure.statusText().isEmpty());
+    EXPECT_NE(secure.errorNumber(), 0);
+    EXPECT_FALSE(secure.errorText().contains(QStringLiteral("wrong")));
+    EXPECT_TRUE(sim.requests().isEmpty());
+}
+
+TEST_F(HttpClientTest, AutomaticProxyFollowsTheEnvironment) {
+    qputenv("https_proxy", QStringLiteral("http://pu:bad@127.0.0.1:%1").arg(sim.proxyPort()).toLatin1());
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+    {
+        net::HttpClient http = client(true);
+        QString reply;
+        EXPECT_FALSE(http.exchange(creditRequest(), reply)) << "the refusing proxy was not used";
+    }
+    qputenv("https_proxy", QStringLiteral("http://pu:pp@127.0.0.1:%1").arg(sim.proxyPort()).toLatin1());
+    {
+        net::HttpClient http = client(true);
+        QString reply;
+        EXPECT_TRUE(http.exchange(creditRequest(), reply)) << http.errorText().toStdString();
+    }
+    qputenv("no_proxy", "127.0.0.1");
+    qputenv("https_proxy", QStringLiteral("http://pu:bad@127.0.0.1:%1").arg(sim.proxyPort()).toLatin1());
+    {
+        net::HttpClient http = client(true);
+        QString reply;
+        EXPECT_TRUE(http.exchange(creditRequest(), reply)) << "no_proxy was not honoured";
+    }
+    qunsetenv("https_proxy");
+    qunsetenv("no_proxy");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HttpClientTest, EachThreadKeepsItsOwnConnection) {
+    std::atomic<int> succeeded{0};
+    std::atomic<int> reused{0};
+    auto worker = [&] {
+        for (int i = 0; i < 3; ++i) {
+            net::HttpClient http = client(true);
+            QString reply;
+            if (http.exchange(creditRequest(), reply) && reply.contains(QStringLiteral("01 10.00 SMS")))
+                ++succeeded;
+            if (http.reusedConnection())
+                ++reused;
+        }
+    };
+    std::thread first(worker), second(worker);
+    first.join();
+    second.join();
+    EXPECT_EQ(succeeded, 6);
+    EXPECT_EQ(reused, 4);
+}
+
+} // namespace
