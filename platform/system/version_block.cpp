@@ -52,6 +52,9 @@ public:
             return std::nullopt;
         if (shnum == 0 || shnum > kMaxSections || shstrndx >= shnum)
             return std::nullopt;
+        // The whole table must lie in the file; a cut one means a damaged file.
+        if (shoff_ > size_ || shnum * shentsize_ > size_ - shoff_)
+            return std::nullopt;
 
         std::uint64_t namesOffset = 0, namesSize = 0;
         if (!sectionField(shstrndx, Offset, namesOffset) || !sectionField(shstrndx, Size, namesSize))
