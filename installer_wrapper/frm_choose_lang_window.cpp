@@ -32,7 +32,9 @@ TFormChooseLangWindow::TFormChooseLangWindow(const forms::BoxRequest& request, Q
     move(pos() + QPoint(65, 80));
 }
 
-int TFormChooseLangWindow::chosen() const { return cmbLanguages->currentIndex(); }
+int TFormChooseLangWindow::chosen() const {
+    return cmbLanguages->currentIndex();
+}
 
 namespace {
 
@@ -65,7 +67,8 @@ forms::BoxAnswer presentRavokBox(const forms::BoxRequest& request) {
     }
     case forms::BoxKind::Input: {
         bool ok = false;
-        answer.text = QInputDialog::getText(nullptr, title, request.text, QLineEdit::Normal, request.defaultText, &ok);
+        answer.text =
+            QInputDialog::getText(nullptr, title, request.text, QLineEdit::Normal, request.defaultText, &ok);
         answer.cancelled = !ok;
         return answer;
     }

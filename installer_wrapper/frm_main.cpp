@@ -12,7 +12,9 @@ TFormMain::TFormMain(const QString& file) : runningFile(file) {}
 
 TFormMain::~TFormMain() = default;
 
-QString TFormMain::fileName() const { return QFileInfo(runningFile).fileName(); }
+QString TFormMain::fileName() const {
+    return QFileInfo(runningFile).fileName();
+}
 
 void TFormMain::FormCreate() {
     visible = false;
@@ -39,7 +41,8 @@ void TFormMain::FormShow(const QStringList& arguments) {
         SetWorkFolder();
         RunInstallation();
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("durante l'avvio del file eseguibile ") + fileName(), QString::fromLocal8Bit(e.what()));
+        ShowError(QStringLiteral("durante l'avvio del file eseguibile ") + fileName(),
+                  QString::fromLocal8Bit(e.what()));
         ExitApplication(false, true);
     }
 }
@@ -68,7 +71,8 @@ void TFormMain::SetWorkFolder() {
 bool TFormMain::RunInstallation() {
     const bool ok = ExtractPackage(runningFile, 0, WorkFolder) && LaunchSetup();
     if (!ok)
-        MsgBox(QStringLiteral("Si sono verificati errori. Processo di installazione fallito."), ApplicationTitle(), 16);
+        MsgBox(QStringLiteral("Si sono verificati errori. Processo di installazione fallito."),
+               ApplicationTitle(), 16);
     ExitApplication(false, true);
     return ok;
 }

@@ -35,7 +35,8 @@ struct Marker {
 
 class PackageReader {
 public:
-    PackageReader(const char* data, qint64 size, const TBraskCrypt& crypt) : data_(data), size_(size), crypt_(crypt) {}
+    PackageReader(const char* data, qint64 size, const TBraskCrypt& crypt)
+        : data_(data), size_(size), crypt_(crypt) {}
 
     // The first occurrence of the key's marker line in the whole file.
     Marker find(const char* key) const {
@@ -88,7 +89,8 @@ qint64 toLength(const QByteArray& text) {
 // folder part, control characters and the names "." and ".." are dropped,
 // so no package can reach outside the working folder.
 QString plainFileName(const QString& text) {
-    QString name = text.mid(std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\'))) + 1);
+    QString name =
+        text.mid(std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\'))) + 1);
     name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
     if (name == QStringLiteral(".") || name == QStringLiteral(".."))
         return {};
@@ -98,7 +100,8 @@ QString plainFileName(const QString& text) {
 // Writes a new file in the private working folder; a link at the path is
 // never followed.
 bool writeNewFile(const QString& path, const char* data, qint64 length, mode_t mode) {
-    const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd =
+        ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
     bool ok = true;
@@ -126,13 +129,15 @@ public:
 } // namespace
 
 void TFormMain::showDamagedPackage() const {
-    MsgBox(QStringLiteral("Il file autoestraente ") + fileName() + QStringLiteral(" non contiene pacchetti o è corrotto.") +
-               kCrLf + kCrLf +
-               QStringLiteral("Se il file autoestraente si trova su CD o altro media il disco potrebbe essere sporco o "
-                              "danneggiato.") +
+    MsgBox(QStringLiteral("Il file autoestraente ") + fileName() +
+               QStringLiteral(" non contiene pacchetti o è corrotto.") + kCrLf + kCrLf +
+               QStringLiteral(
+                   "Se il file autoestraente si trova su CD o altro media il disco potrebbe essere sporco o "
+                   "danneggiato.") +
                kCrLf +
-               QStringLiteral("Se il file è stato scaricato da internet il download potrebbe non essere andato a buon "
-                              "fine. Provare a rieseguire il download o richiedere una nuova copia al produttore.") +
+               QStringLiteral(
+                   "Se il file è stato scaricato da internet il download potrebbe non essere andato a buon "
+                   "fine. Provare a rieseguire il download o richiedere una nuova copia al produttore.") +
                kCrLf + kCrLf + kCannotContinue,
            ApplicationTitle(), 16);
 }
@@ -145,8 +150,8 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
             crypt = std::make_unique<TBraskCrypt>(false, false);
         const platform::system::MappedFile map(file);
         if (!map.isOpen() || map.size() != GetFileSize64(file)) {
-            MsgBox(QStringLiteral("Fallimento tentando di leggere tutto il contenuto del file ") + name + kCrLf + kCrLf +
-                       kCannotContinue,
+            MsgBox(QStringLiteral("Fallimento tentando di leggere tutto il contenuto del file ") + name +
+                       kCrLf + kCrLf + kCannotContinue,
                    ApplicationTitle(), 16);
             return false;
         }
@@ -168,7 +173,8 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
         // never relies on what an earlier look at the file found.
         try {
             PackageValues values;
-            values.studioVersion = QString::fromUtf8(reader.value(studio, packageName)).section(QLatin1Char('|'), 0, 0);
+            values.studioVersion =
+                QString::fromUtf8(reader.value(studio, packageName)).section(QLatin1Char('|'), 0, 0);
             values.packageName = QString::fromUtf8(reader.value(packageName, zipName));
             values.fileZipName = QString::fromUtf8(reader.value(zipName, lof));
             values.lofPackage = toLength(reader.value(lof, uncompressed));
@@ -182,8 +188,8 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
         if (mode == 1)
             return true;
 
-        WrapFolder = RemoveTrailingBackslashes(folder) + QStringLiteral("/Setup ") + plainFileName(package.packageName) +
-                     QStringLiteral("_RAVOK_WrappedFile");
+        WrapFolder = RemoveTrailingBackslashes(folder) + QStringLiteral("/Setup ") +
+                     plainFileName(package.packageName) + QStringLiteral("_RAVOK_WrappedFile");
 
         const Marker libraryName = reader.find(layout::kLibraryName);
         const bool hasLibrary = libraryName.present();
@@ -214,8 +220,8 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
             return false;
         }
 
-        const QString cannotCreate = QStringLiteral("Impossibile creare la cartella ") + WrapFolder + kCrLf + kCrLf +
-                                     kCannotContinue;
+        const QString cannotCreate =
+            QStringLiteral("Impossibile creare la cartella ") + WrapFolder + kCrLf + kCrLf + kCannotContinue;
         // The working folder is ours alone: a link or a folder of another
         // user in its place is never taken over.
         if (platform::system::isLinkOrForeign(WrapFolder)) {
@@ -252,24 +258,29 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
                 writeNewFile(LibraryPath, reader.at(libraryOffset), librarySize, 0600);
             const QFileInfo written(LibraryPath);
             if (!(written.isFile() && written.size() == librarySize)) {
-                MsgBox(QStringLiteral("Non è stato possibile creare il supporto run-time necessario a BraskInstaller. "
-                                      "BraskInstaller potrebbe non venire eseguito correttamente su questo sistema.") +
-                           kCrLf + kCrLf + QStringLiteral("Verificare che il file \"") + LibraryPath +
-                           QStringLiteral("\" non sia attualmente in uso e di disporre dei privilegi di amministratore.") +
-                           kCrLf + kCrLf + kCannotContinue,
-                       ApplicationTitle(), 16);
+                MsgBox(
+                    QStringLiteral(
+                        "Non è stato possibile creare il supporto run-time necessario a BraskInstaller. "
+                        "BraskInstaller potrebbe non venire eseguito correttamente su questo sistema.") +
+                        kCrLf + kCrLf + QStringLiteral("Verificare che il file \"") + LibraryPath +
+                        QStringLiteral(
+                            "\" non sia attualmente in uso e di disporre dei privilegi di amministratore.") +
+                        kCrLf + kCrLf + kCannotContinue,
+                    ApplicationTitle(), 16);
                 return false;
             }
         }
         return true;
     } catch (const std::exception& e) {
         const QString closing =
-            QStringLiteral("Il file autoestraente ") + name + QStringLiteral(" non contiene pacchetti o è corrotto.") +
-            kCrLf + kCrLf +
-            QStringLiteral("Se il file autoestraente si trova su CD o altro media il disco potrebbe essere sporco o "
-                           "danneggiato.") +
+            QStringLiteral("Il file autoestraente ") + name +
+            QStringLiteral(" non contiene pacchetti o è corrotto.") + kCrLf + kCrLf +
+            QStringLiteral(
+                "Se il file autoestraente si trova su CD o altro media il disco potrebbe essere sporco o "
+                "danneggiato.") +
             kCrLf +
-            QStringLiteral("Se il file è stato scaricato da internet il download potrebbe non essere andato a buon fine. "
+            QStringLiteral("Se il file è stato scaricato da internet il download potrebbe non essere andato "
+                           "a buon fine. "
                            "Provare a rieseguire il download o richiedere una nuova copia al produttore.");
         ShowError(QStringLiteral("durante l'estrazione del pacchetto dal file \"") + name + QLatin1Char('"'),
                   QString::fromLocal8Bit(e.what()), 16, kCannotContinue, closing);

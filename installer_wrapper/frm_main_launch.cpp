@@ -18,7 +18,9 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 class BusyCursor {
 public:
@@ -40,22 +42,23 @@ bool TFormMain::LaunchSetup() {
     BusyCursor busy;
     try {
         if (!QFileInfo(WrapFolder).isDir()) {
-            MsgBox(QStringLiteral("La cartella di avvio installazione ") + WrapFolder + QStringLiteral(" non esiste.") +
-                       kCrLf + kCrLf + kCannotContinue,
+            MsgBox(QStringLiteral("La cartella di avvio installazione ") + WrapFolder +
+                       QStringLiteral(" non esiste.") + kCrLf + kCrLf + kCannotContinue,
                    ApplicationTitle(), 16);
             return false;
         }
         if (!QFileInfo(EnginePath).isFile()) {
-            MsgBox(QStringLiteral("Il file di avvio installazione ") + EnginePath + QStringLiteral(" non esiste.") + kCrLf +
-                       kCrLf + kCannotContinue,
+            MsgBox(QStringLiteral("Il file di avvio installazione ") + EnginePath +
+                       QStringLiteral(" non esiste.") + kCrLf + kCrLf + kCannotContinue,
                    ApplicationTitle(), 16);
             return false;
         }
         CheckLanguages(RootPath);
         if (!CopyHelperFiles()) {
-            MsgBox(QStringLiteral("Impossibile copiare alcuni file di ausilio essenziali per ") + quoted(EnginePath) +
-                       QStringLiteral(" da ") + quoted(RootPath) + QStringLiteral(" a ") + quoted(WrapFolder) +
-                       QStringLiteral(".") + kCrLf + QStringLiteral("\"Esecuzione terminata."),
+            MsgBox(QStringLiteral("Impossibile copiare alcuni file di ausilio essenziali per ") +
+                       quoted(EnginePath) + QStringLiteral(" da ") + quoted(RootPath) +
+                       QStringLiteral(" a ") + quoted(WrapFolder) + QStringLiteral(".") + kCrLf +
+                       QStringLiteral("\"Esecuzione terminata."),
                    ApplicationTitle(), 16);
             return false;
         }
@@ -69,8 +72,8 @@ bool TFormMain::LaunchSetup() {
         QCoreApplication::processEvents();
         return true;
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("durante l'avvio dell'installazione da ") + WrapFolder, QString::fromLocal8Bit(e.what()),
-                  16, kCannotContinue);
+        ShowError(QStringLiteral("durante l'avvio dell'installazione da ") + WrapFolder,
+                  QString::fromLocal8Bit(e.what()), 16, kCannotContinue);
         return false;
     }
 }
@@ -112,8 +115,9 @@ void TFormMain::ChooseLanguage(const QStringList& list, const QString& packageNa
         }
         dialog.FormClose();
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("durante la visualizzazione della finestra selezione linguaggio di installazione"),
-                  QString::fromLocal8Bit(e.what()));
+        ShowError(
+            QStringLiteral("durante la visualizzazione della finestra selezione linguaggio di installazione"),
+            QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -124,17 +128,19 @@ bool TFormMain::CopyHelperFiles() {
             FindFilesByExt(RootPath, QLatin1String(ext), files, false, false, true, false);
         bool result = true;
         const QString engineManifest = EnginePath + QStringLiteral(".manifest");
-        const QString ownManifest = WrapFolder + QLatin1Char('/') + QFileInfo(runningFile).fileName() +
-                                    QStringLiteral(".manifest");
+        const QString ownManifest =
+            WrapFolder + QLatin1Char('/') + QFileInfo(runningFile).fileName() + QStringLiteral(".manifest");
         for (const QString& file : files) {
             if (result)
                 result = CopyFileToFolder(file, WrapFolder, true);
-            if (!QFileInfo::exists(engineManifest) && file.endsWith(QStringLiteral(".manifest"), Qt::CaseSensitive))
+            if (!QFileInfo::exists(engineManifest) &&
+                file.endsWith(QStringLiteral(".manifest"), Qt::CaseSensitive))
                 QFile::rename(ownManifest, engineManifest);
         }
         return result;
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("durante la copia dei file principali di ausilio a BraskInstaller nella cartella ") +
+        ShowError(QStringLiteral(
+                      "durante la copia dei file principali di ausilio a BraskInstaller nella cartella ") +
                       RootPath,
                   QString::fromLocal8Bit(e.what()));
         return false;

@@ -10,7 +10,8 @@
 
 #include <exception>
 
-TFormWait::TFormWait(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TFormWait::TFormWait(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FormWait"));
     setFixedSize(321, 56);
     labActivity = new QLabel(this);
@@ -47,8 +48,9 @@ void TFormWait::ShowWait(QWidget* owner, const QString& caption) {
         if (owner)
             owner->raise();
     } catch (const std::exception& e) {
-        untGlobal::ShowError(QStringLiteral("durante la visualizzazione della finestra di attesa completamento processo"),
-                             QString::fromLocal8Bit(e.what()));
+        untGlobal::ShowError(
+            QStringLiteral("durante la visualizzazione della finestra di attesa completamento processo"),
+            QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -57,8 +59,9 @@ void TFormWait::SetActivity(const QString& text) {
         labActivity->setText(text + QStringLiteral("..."));
         QCoreApplication::processEvents();
     } catch (const std::exception& e) {
-        untGlobal::ShowError(QStringLiteral("durante la visualizzazione nella finestra di attesa del messaggio "),
-                             QString::fromLocal8Bit(e.what()));
+        untGlobal::ShowError(
+            QStringLiteral("durante la visualizzazione nella finestra di attesa del messaggio "),
+            QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -7,14 +7,14 @@
 
 namespace {
 
-const QString kVersionStep = QStringLiteral("durante la ricerca delle informazioni sulla versione dell'applicazione");
+const QString kVersionStep =
+    QStringLiteral("durante la ricerca delle informazioni sulla versione dell'applicazione");
 
 } // namespace
 
-const char* const TVersionInfo::kKeys[kKeyCount] = {"CompanyName",      "FileDescription", "FileVersion",
-                                                    "InternalName",     "LegalCopyright",  "LegalTrademarks",
-                                                    "OriginalFilename", "ProductName",     "ProductVersion",
-                                                    "Comments"};
+const char* const TVersionInfo::kKeys[kKeyCount] = {
+    "CompanyName",     "FileDescription",  "FileVersion", "InternalName",   "LegalCopyright",
+    "LegalTrademarks", "OriginalFilename", "ProductName", "ProductVersion", "Comments"};
 
 TVersionInfo::TVersionInfo(const QString& path) {
     try {
@@ -24,7 +24,8 @@ TVersionInfo::TVersionInfo(const QString& path) {
         block_ = *block;
         // The block carries no translation table; one written as
         // "Translation=" is taken, else the neutral code.
-        const QString translation = platform::system::parseVersionBlock(block_).value(QStringLiteral("Translation"));
+        const QString translation =
+            platform::system::parseVersionBlock(block_).value(QStringLiteral("Translation"));
         translation_ = translation.isEmpty() ? QStringLiteral("00000000") : translation.toLower();
         valid_ = true;
         for (int i = 0; i < kKeyCount; ++i)
@@ -57,9 +58,15 @@ QString TVersionInfo::fileVersionField(int n) const {
     return untGlobal::GetField(values_[2], n, QLatin1Char('.'), true);
 }
 
-QString TVersionInfo::GetMajor() const { return fileVersionField(1); }
-QString TVersionInfo::GetMinor() const { return fileVersionField(2); }
-QString TVersionInfo::GetRelease() const { return fileVersionField(3); }
+QString TVersionInfo::GetMajor() const {
+    return fileVersionField(1);
+}
+QString TVersionInfo::GetMinor() const {
+    return fileVersionField(2);
+}
+QString TVersionInfo::GetRelease() const {
+    return fileVersionField(3);
+}
 
 QString TVersionInfo::GetBuild() const {
     const QString& version = values_[2];

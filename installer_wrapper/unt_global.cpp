@@ -33,14 +33,17 @@ std::function<bool(const QString&)>& shellOpen() {
     return f;
 }
 
-QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
-QString what(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
+QString what(const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+}
 
 // Runs `body`; on an exception reports it under `step` (when not empty) and
 // gives `fallback`.
-template <typename R, typename F>
-R guarded(const QString& step, R fallback, F&& body) {
+template <typename R, typename F> R guarded(const QString& step, R fallback, F&& body) {
     try {
         return body();
     } catch (const std::exception& e) {
@@ -50,8 +53,7 @@ R guarded(const QString& step, R fallback, F&& body) {
     }
 }
 
-template <typename F>
-void guardedVoid(const QString& step, F&& body) {
+template <typename F> void guardedVoid(const QString& step, F&& body) {
     try {
         body();
     } catch (const std::exception& e) {
@@ -66,11 +68,19 @@ GlobalSettings& settings() {
     return s;
 }
 
-QString ApplicationTitle() { return settings().applicationTitle; }
+QString ApplicationTitle() {
+    return settings().applicationTitle;
+}
 
-void setCloseAllWindows(std::function<void()> f) { closer() = std::move(f); }
-void setBusyCursorHook(std::function<void(bool)> f) { busyHook() = std::move(f); }
-void setShellOpen(std::function<bool(const QString&)> f) { shellOpen() = std::move(f); }
+void setCloseAllWindows(std::function<void()> f) {
+    closer() = std::move(f);
+}
+void setBusyCursorHook(std::function<void(bool)> f) {
+    busyHook() = std::move(f);
+}
+void setShellOpen(std::function<bool(const QString&)> f) {
+    shellOpen() = std::move(f);
+}
 
 void SetBusyCursor(bool busy) {
     if (busyHook())
@@ -112,13 +122,13 @@ QString ErrorText(const QString& step, const QString& message, const QString& op
     return text;
 }
 
-void ShowError(const QString& step, const QString& message, int flags, const QString& opening, const QString& closing,
-               const QString& lead) {
+void ShowError(const QString& step, const QString& message, int flags, const QString& opening,
+               const QString& closing, const QString& lead) {
     try {
         forms::MsgBox(ErrorText(step, message, opening, closing, lead), flags, ErrorCaption(flags));
     } catch (const std::exception& e) {
-        forms::MsgBox(ErrorText(QStringLiteral("durante la gestione globale degli errori"), what(e), QString(),
-                                QString(), lead),
+        forms::MsgBox(ErrorText(QStringLiteral("durante la gestione globale degli errori"), what(e),
+                                QString(), QString(), lead),
                       flags, ErrorCaption(flags));
     }
 }
@@ -126,8 +136,8 @@ void ShowError(const QString& step, const QString& message, int flags, const QSt
 bool ExitApplication(bool ask, bool closeAll) {
     return guarded(QStringLiteral("durante la chiusura dell'applicazione"), true, [&] {
         if (ask && settings().confirmOnExit) {
-            if (MsgBox(QStringLiteral("Sei sicuro di volere uscire?"), QStringLiteral("Esci da ") + ApplicationTitle(),
-                       4 + 32) == forms::vbNo)
+            if (MsgBox(QStringLiteral("Sei sicuro di volere uscire?"),
+                       QStringLiteral("Esci da ") + ApplicationTitle(), 4 + 32) == forms::vbNo)
                 return false;
         }
         if (closeAll) {
@@ -153,40 +163,43 @@ QString RemoveTrailingBackslashes(const QString& path) {
         while (result.endsWith(QLatin1Char('/')))
             result.chop(1);
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("durante la rimozione di tutte le barre inverse (\"/\") finali dal percorso ") + path,
-                  what(e));
+        ShowError(
+            QStringLiteral("durante la rimozione di tutte le barre inverse (\"/\") finali dal percorso ") +
+                path,
+            what(e));
     }
     return result;
 }
 
 QStringList ListParentFolders(const QString& path) {
-    return guarded(QStringLiteral("durante la suddivisione dell'elemento ") + quoted(path), QStringList(), [&] {
-        QString full = path;
-        if (!full.endsWith(QLatin1Char('/')))
-            full += QLatin1Char('/');
-        QStringList levels;
-        for (qsizetype i = 0; i < full.size(); ++i) {
-            if (full[i] != QLatin1Char('/'))
-                continue;
-            const QString before = full.left(i);
-            if (!before.isEmpty() && !before.endsWith(QLatin1Char(':')))
-                levels.append(before);
-        }
-        return levels;
-    });
+    return guarded(QStringLiteral("durante la suddivisione dell'elemento ") + quoted(path), QStringList(),
+                   [&] {
+                       QString full = path;
+                       if (!full.endsWith(QLatin1Char('/')))
+                           full += QLatin1Char('/');
+                       QStringList levels;
+                       for (qsizetype i = 0; i < full.size(); ++i) {
+                           if (full[i] != QLatin1Char('/'))
+                               continue;
+                           const QString before = full.left(i);
+                           if (!before.isEmpty() && !before.endsWith(QLatin1Char(':')))
+                               levels.append(before);
+                       }
+                       return levels;
+                   });
 }
 
-void FindFilesByExt(const QString& folder, const QString& mask, QStringList& list, bool addFolders, bool relative,
-                    bool fullPaths, bool recursive) {
+void FindFilesByExt(const QString& folder, const QString& mask, QStringList& list, bool addFolders,
+                    bool relative, bool fullPaths, bool recursive) {
     SetBusyCursor(true);
-    guardedVoid(QStringLiteral("durante la ricerca in ") + quoted(folder) + QStringLiteral(" dei file con estensione ") +
-                    quoted(mask),
+    guardedVoid(QStringLiteral("durante la ricerca in ") + quoted(folder) +
+                    QStringLiteral(" dei file con estensione ") + quoted(mask),
                 [&] {
                     const QString base = RemoveTrailingBackslashes(folder);
                     const QDir dir(base.isEmpty() ? QStringLiteral("/") : base);
                     const QString wanted = mask.toUpper();
-                    const auto entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
-                                                               QDir::NoDotAndDotDot,
+                    const auto entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden |
+                                                               QDir::System | QDir::NoDotAndDotDot,
                                                            QDir::Name);
                     for (const QFileInfo& entry : entries) {
                         QString shown = base + QLatin1Char('/') + entry.fileName();
@@ -196,7 +209,8 @@ void FindFilesByExt(const QString& folder, const QString& mask, QStringList& lis
                             if (addFolders)
                                 list.append(shown);
                             if (recursive)
-                                FindFilesByExt(entry.filePath(), mask, list, addFolders, relative, fullPaths, recursive);
+                                FindFilesByExt(entry.filePath(), mask, list, addFolders, relative, fullPaths,
+                                               recursive);
                             continue;
                         }
                         const QString name = entry.fileName();
@@ -212,7 +226,8 @@ void FindFilesByExt(const QString& folder, const QString& mask, QStringList& lis
 bool SaveTextFile(const QString& path, const QString& text, bool ask, bool report) {
     try {
         if (ask && QFileInfo::exists(path)) {
-            if (MsgBox(QStringLiteral("Il file ") + quoted(path) + QStringLiteral(" esiste già. Sovrascriverlo?"),
+            if (MsgBox(QStringLiteral("Il file ") + quoted(path) +
+                           QStringLiteral(" esiste già. Sovrascriverlo?"),
                        QStringLiteral("Conferma sovrascrittura"), 4 + 48) == forms::vbNo)
                 return false;
         }
@@ -235,17 +250,19 @@ bool SaveTextFile(const QString& path, const QString& text, bool ask, bool repor
 }
 
 int PercentOf(qint64 value, qint64 total) {
-    return guarded(QStringLiteral("durante il calcolo del valore percentuale percentuale (%1/%2)").arg(value).arg(total),
-                   0, [&] {
-                       if (total == 0)
-                           return 0;
-                       // In 128 bits: value * 100 must not overflow for any 64-bit size.
-                       return int(static_cast<__int128>(value) * 100 / total);
-                   });
+    return guarded(
+        QStringLiteral("durante il calcolo del valore percentuale percentuale (%1/%2)").arg(value).arg(total),
+        0, [&] {
+            if (total == 0)
+                return 0;
+            // In 128 bits: value * 100 must not overflow for any 64-bit size.
+            return int(static_cast<__int128>(value) * 100 / total);
+        });
 }
 
 bool CopyFileToFolder(const QString& file, const QString& folder, bool overwrite, const QString& newName) {
-    return guarded(QStringLiteral("durante la copia del file ") + file + QStringLiteral(" nella cartella ") + folder,
+    return guarded(QStringLiteral("durante la copia del file ") + file + QStringLiteral(" nella cartella ") +
+                       folder,
                    false, [&] {
                        if (!QFileInfo(file).isFile())
                            return false;
@@ -283,27 +300,31 @@ bool CreateFolderTree(const QString& path) {
 }
 
 qint64 GetFileSize64(const QString& path) {
-    return guarded(QStringLiteral("durante la ricerca della dimensione del file ") + quoted(path), qint64(-1), [&] {
-        const QString name = QFileInfo(path).fileName().toUpper();
-        if (!QFileInfo::exists(path) || path.contains(QStringLiteral("*.")) || path.contains(QStringLiteral("?.")) ||
-            name == QStringLiteral("PAGEFILE.SYS") || name == QStringLiteral("HIBERFIL.SYS"))
-            return qint64(0);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return qint64(-1);
-        return file.size();
-    });
+    return guarded(QStringLiteral("durante la ricerca della dimensione del file ") + quoted(path), qint64(-1),
+                   [&] {
+                       const QString name = QFileInfo(path).fileName().toUpper();
+                       if (!QFileInfo::exists(path) || path.contains(QStringLiteral("*.")) ||
+                           path.contains(QStringLiteral("?.")) || name == QStringLiteral("PAGEFILE.SYS") ||
+                           name == QStringLiteral("HIBERFIL.SYS"))
+                           return qint64(0);
+                       QFile file(path);
+                       if (!file.open(QIODevice::ReadOnly))
+                           return qint64(-1);
+                       return file.size();
+                   });
 }
 
 QString FormatThousands(qint64 value) {
-    return guarded(QStringLiteral("durante la formattazione di un numero in stringa") + quoted(QString::number(value)),
+    return guarded(QStringLiteral("durante la formattazione di un numero in stringa") +
+                       quoted(QString::number(value)),
                    QString::number(value), [&] { return QLocale().toString(value); });
 }
 
 bool DeleteFolderTree(const QString& path) {
     return guarded(
-        QStringLiteral("durante la cancellazione dell'intero albero delle cartelle a partire da ") + quoted(path), false,
-        [&] { return platform::system::removeFolderTree(path); });
+        QStringLiteral("durante la cancellazione dell'intero albero delle cartelle a partire da ") +
+            quoted(path),
+        false, [&] { return platform::system::removeFolderTree(path); });
 }
 
 QString TextToMailBody(const QString& text) {
@@ -319,18 +340,20 @@ QString TextToMailBody(const QString& text) {
 }
 
 void SendMail(const QString& address, const QString& subject, const QString& body) {
-    guardedVoid(QStringLiteral("durante la spedizione del messaggio email all'indirizzo ") + quoted(address), [&] {
-        if (shellOpen())
-            shellOpen()(QStringLiteral("mailto:") + address + QStringLiteral("?Subject=") + subject +
-                        QStringLiteral("&body=") + TextToMailBody(body));
-    });
+    guardedVoid(QStringLiteral("durante la spedizione del messaggio email all'indirizzo ") + quoted(address),
+                [&] {
+                    if (shellOpen())
+                        shellOpen()(QStringLiteral("mailto:") + address + QStringLiteral("?Subject=") +
+                                    subject + QStringLiteral("&body=") + TextToMailBody(body));
+                });
 }
 
 void OpenDocument(const QString& target) {
-    guardedVoid(QStringLiteral("durante l'apertura del browser di default all'indirizzo ") + quoted(target), [&] {
-        if (shellOpen())
-            shellOpen()(target);
-    });
+    guardedVoid(QStringLiteral("durante l'apertura del browser di default all'indirizzo ") + quoted(target),
+                [&] {
+                    if (shellOpen())
+                        shellOpen()(target);
+                });
 }
 
 void SetInstallLanguage(const QString& languageFile, bool defaultFlag) {
@@ -338,7 +361,8 @@ void SetInstallLanguage(const QString& languageFile, bool defaultFlag) {
         const QString name = ExtractFileNameOnly(languageFile, false);
         if (name.isEmpty())
             return;
-        const QString folder = defaultFlag ? settings().defaultLanguageFolder : QFileInfo(languageFile).path();
+        const QString folder =
+            defaultFlag ? settings().defaultLanguageFolder : QFileInfo(languageFile).path();
         const QString target = RemoveTrailingBackslashes(folder) + QStringLiteral("/LangSetting.ini");
         if (!SaveTextFile(target, QStringLiteral("[Language]\r\nCurrentLanguage=") + name, false, true))
             MsgBox(QStringLiteral("Impossibile impostare come linguaggio di installazione ") + quoted(name),
@@ -363,18 +387,20 @@ QString GetField(const QString& line, int n, QChar separator, bool trim) {
 }
 
 QString CapitalizeFirst(const QString& text) {
-    return guarded(QStringLiteral("durante la trasformazione in maiuscolo della prima lettera della stringa "), text,
-                   [&] { return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1); });
+    return guarded(
+        QStringLiteral("durante la trasformazione in maiuscolo della prima lettera della stringa "), text,
+        [&] { return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1); });
 }
 
 QString ExtractFileNameOnly(const QString& path, bool capitalise) {
-    return guarded(QStringLiteral("durante l'estrazione del solo nome del file a partire da ") + path, path, [&] {
-        QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot >= 0)
-            name.truncate(dot);
-        return capitalise ? CapitalizeFirst(name) : name;
-    });
+    return guarded(QStringLiteral("durante l'estrazione del solo nome del file a partire da ") + path, path,
+                   [&] {
+                       QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+                       const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+                       if (dot >= 0)
+                           name.truncate(dot);
+                       return capitalise ? CapitalizeFirst(name) : name;
+                   });
 }
 
 QString UniqueFileName(const QString& name, const QString& folder) {
@@ -395,17 +421,22 @@ QString UniqueFileName(const QString& name, const QString& folder) {
 }
 
 QString FindSuiteFile(const QString& relativePath) {
-    return guarded(QStringLiteral("durante la ricerca del nome completo del modulo ") + relativePath, QString(), [&] {
-        QDir parent(QCoreApplication::applicationDirPath());
-        parent.cdUp();
-        const QString path = parent.absolutePath() + QLatin1Char('/') + relativePath;
-        return QFileInfo(path).isFile() ? path : QString();
-    });
+    return guarded(QStringLiteral("durante la ricerca del nome completo del modulo ") + relativePath,
+                   QString(), [&] {
+                       QDir parent(QCoreApplication::applicationDirPath());
+                       parent.cdUp();
+                       const QString path = parent.absolutePath() + QLatin1Char('/') + relativePath;
+                       return QFileInfo(path).isFile() ? path : QString();
+                   });
 }
 
-QString GetConfigFilePath() { return FindSuiteFile(QStringLiteral("BraskBuilder/BraskBuilder.ini")); }
+QString GetConfigFilePath() {
+    return FindSuiteFile(QStringLiteral("BraskBuilder/BraskBuilder.ini"));
+}
 
-QString ReadTextLine(QTextStream& stream) { return stream.readLine(); }
+QString ReadTextLine(QTextStream& stream) {
+    return stream.readLine();
+}
 
 QString ReadConfigValue(const QString& section, const QString& key) {
     return guarded(QStringLiteral("durante la ricerca nel file di configurazione"), QString(), [&] {
@@ -443,7 +474,8 @@ QString GetLocalVersions(int which) {
                 continue;
             }
             TVersionInfo info(path);
-            found.append(QLatin1String(name) + QLatin1Char(' ') + info.GetValue(QStringLiteral("FileVersion")));
+            found.append(QLatin1String(name) + QLatin1Char(' ') +
+                         info.GetValue(QStringLiteral("FileVersion")));
         }
         QString summary = found.join(QStringLiteral(", "));
         if (!missing.isEmpty())
@@ -453,10 +485,11 @@ QString GetLocalVersions(int which) {
 }
 
 QString ReplaceBackslashes(const QString& text, const QString& replacement) {
-    return guarded(QStringLiteral("durante l'eliminazione del carattare \"\\\" dalla stringa ") + text, text, [&] {
-        QString result = text;
-        return result.replace(QLatin1Char('\\'), replacement);
-    });
+    return guarded(QStringLiteral("durante l'eliminazione del carattare \"\\\" dalla stringa ") + text, text,
+                   [&] {
+                       QString result = text;
+                       return result.replace(QLatin1Char('\\'), replacement);
+                   });
 }
 
 } // namespace untGlobal

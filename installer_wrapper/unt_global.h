@@ -12,7 +12,8 @@
 namespace untGlobal {
 
 inline const QString kLeadText = QStringLiteral("Si è verificato il seguente errore");
-inline const QString kCannotContinue = QStringLiteral("Impossibile continuare: processo di installazione terminato.");
+inline const QString kCannotContinue =
+    QStringLiteral("Impossibile continuare: processo di installazione terminato.");
 
 struct GlobalSettings {
     bool confirmOnExit = false;
@@ -33,8 +34,9 @@ void setShellOpen(std::function<bool(const QString&)> open);
 void SetBusyCursor(bool busy);
 
 int MsgBox(const QString& text, const QString& caption, int flags);
-void ShowError(const QString& step, const QString& message, int flags = 16, const QString& opening = QString(),
-               const QString& closing = QString(), const QString& lead = kLeadText);
+void ShowError(const QString& step, const QString& message, int flags = 16,
+               const QString& opening = QString(), const QString& closing = QString(),
+               const QString& lead = kLeadText);
 // The text and caption ShowError shows, for callers that must build them.
 QString ErrorCaption(int flags);
 QString ErrorText(const QString& step, const QString& message, const QString& opening, const QString& closing,
@@ -44,11 +46,12 @@ bool ExitApplication(bool ask, bool closeAll);
 bool RunAndWait(const QString& program, const QStringList& arguments);
 QString RemoveTrailingBackslashes(const QString& path);
 QStringList ListParentFolders(const QString& path);
-void FindFilesByExt(const QString& folder, const QString& mask, QStringList& list, bool addFolders, bool relative,
-                    bool fullPaths, bool recursive);
+void FindFilesByExt(const QString& folder, const QString& mask, QStringList& list, bool addFolders,
+                    bool relative, bool fullPaths, bool recursive);
 bool SaveTextFile(const QString& path, const QString& text, bool ask, bool report);
 int PercentOf(qint64 value, qint64 total);
-bool CopyFileToFolder(const QString& file, const QString& folder, bool overwrite, const QString& newName = QString());
+bool CopyFileToFolder(const QString& file, const QString& folder, bool overwrite,
+                      const QString& newName = QString());
 QString GetTempFolder();
 QString GetLongPath(const QString& path);
 bool CreateFolderTree(const QString& path);
@@ -69,7 +72,14 @@ QString GetConfigFilePath();
 QString ReadTextLine(QTextStream& stream);
 QString ReadConfigValue(const QString& section, const QString& key);
 
-enum SuiteTool { ToolSuite = 1, ToolBuilder = 2, ToolWrapper = 4, ToolEngine = 8, ToolExtractor = 16, ToolUpdater = 32 };
+enum SuiteTool {
+    ToolSuite = 1,
+    ToolBuilder = 2,
+    ToolWrapper = 4,
+    ToolEngine = 8,
+    ToolExtractor = 16,
+    ToolUpdater = 32
+};
 QString GetLocalVersions(int which);
 QString ReplaceBackslashes(const QString& text, const QString& replacement);
 

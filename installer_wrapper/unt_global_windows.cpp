@@ -18,8 +18,7 @@ namespace untGlobal {
 
 namespace {
 
-template <typename F>
-void reported(const QString& step, F&& body) {
+template <typename F> void reported(const QString& step, F&& body) {
     try {
         body();
     } catch (const std::exception& e) {
@@ -38,7 +37,8 @@ bool IsFormOpen(const QWidget* window) {
                 return true;
         return false;
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("durante la ricerca delle finestre aperte"), QString::fromLocal8Bit(e.what()));
+        ShowError(QStringLiteral("durante la ricerca delle finestre aperte"),
+                  QString::fromLocal8Bit(e.what()));
         return false;
     }
 }
@@ -72,19 +72,21 @@ void SetWindowAlpha(QWidget* window, int value) {
 }
 
 void UpdateProgress(QProgressBar* bar, QLabel* label, qint64 value, qint64 total) {
-    reported(QStringLiteral("durante l'aggiornamento della barra di progressione (%1/%2)").arg(value).arg(total), [&] {
-        const int percent = qBound(0, PercentOf(value, total), 100);
-        if (bar)
-            bar->setValue(percent);
-        if (label) {
-            const QString text = QString::number(percent) + QLatin1Char('%');
-            if (label->text() != text) {
-                label->setText(text);
-                label->repaint();
+    reported(
+        QStringLiteral("durante l'aggiornamento della barra di progressione (%1/%2)").arg(value).arg(total),
+        [&] {
+            const int percent = qBound(0, PercentOf(value, total), 100);
+            if (bar)
+                bar->setValue(percent);
+            if (label) {
+                const QString text = QString::number(percent) + QLatin1Char('%');
+                if (label->text() != text) {
+                    label->setText(text);
+                    label->repaint();
+                }
             }
-        }
-        QCoreApplication::processEvents();
-    });
+            QCoreApplication::processEvents();
+        });
 }
 
 void installWindowHooks() {
@@ -98,7 +100,8 @@ void installWindowHooks() {
         else
             QApplication::restoreOverrideCursor();
     });
-    setShellOpen([](const QString& target) { return QDesktopServices::openUrl(QUrl::fromUserInput(target)); });
+    setShellOpen(
+        [](const QString& target) { return QDesktopServices::openUrl(QUrl::fromUserInput(target)); });
 }
 
 } // namespace untGlobal

@@ -41,7 +41,9 @@ void frmMain::Timer_Timer() {
     Global::RemoveByEngine(QString(), QString());
 }
 
-void frmMain::ToggleLabel2() { Label2->setVisible(!Label2->isVisible()); }
+void frmMain::ToggleLabel2() {
+    Label2->setVisible(!Label2->isVisible());
+}
 
 void frmMain::stopTimer() {
     Timer->setInterval(0);

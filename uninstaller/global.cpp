@@ -22,7 +22,9 @@ FormHooks& hooks() {
     return h;
 }
 
-void failed(const QString& text) { forms::MsgBox(text, forms::vbCritical | forms::vbOKOnly, kUninstallFailed); }
+void failed(const QString& text) {
+    forms::MsgBox(text, forms::vbCritical | forms::vbOKOnly, kUninstallFailed);
+}
 
 // The script named by the command line. A leading "/" is a switch of the
 // old link form only when the text without it names the file and the text
@@ -42,18 +44,23 @@ int number(const QString& field) {
 
 } // namespace
 
-void setFormHooks(FormHooks h) { hooks() = std::move(h); }
+void setFormHooks(FormHooks h) {
+    hooks() = std::move(h);
+}
 
-QString CommandLine(const QStringList& arguments) { return arguments.join(QLatin1Char(' ')); }
+QString CommandLine(const QStringList& arguments) {
+    return arguments.join(QLatin1Char(' '));
+}
 
 QString VersionText(const QString& fileVersion) {
     const QStringList fields = fileVersion.split(QLatin1Char('.'));
-    return QString::number(number(fields.value(0))) + QLatin1Char('.') + QString::number(number(fields.value(1))) +
-           QString::number(number(fields.value(2)));
+    return QString::number(number(fields.value(0))) + QLatin1Char('.') +
+           QString::number(number(fields.value(1))) + QString::number(number(fields.value(2)));
 }
 
 QString EnginePath(const QString& systemFolder, const QString& versionText) {
-    return systemFolder + QStringLiteral("/BraskInstallerUninstallerSystem/") + versionText + QStringLiteral("/Setup");
+    return systemFolder + QStringLiteral("/BraskInstallerUninstallerSystem/") + versionText +
+           QStringLiteral("/Setup");
 }
 
 QString GetSystemFolder() {

@@ -16,7 +16,9 @@ int removeEntry(const char* path, const struct stat*, int type, struct FTW*) {
     return rc == 0 || errno == ENOENT ? 0 : -1;
 }
 
-bool exists(const QByteArray& path, struct stat* st) { return ::lstat(path.constData(), st) == 0; }
+bool exists(const QByteArray& path, struct stat* st) {
+    return ::lstat(path.constData(), st) == 0;
+}
 
 } // namespace
 

@@ -40,7 +40,9 @@ pid_t spawn(const QString& program, const QStringList& arguments) {
 
 } // namespace
 
-void setStartObserver(StartObserver o) { observer() = std::move(o); }
+void setStartObserver(StartObserver o) {
+    observer() = std::move(o);
+}
 
 ProcessResult runAndWait(const QString& program, const QStringList& arguments) {
     ProcessResult result;
@@ -58,6 +60,8 @@ ProcessResult runAndWait(const QString& program, const QStringList& arguments) {
     return result;
 }
 
-bool startDetached(const QString& program, const QStringList& arguments) { return spawn(program, arguments) >= 0; }
+bool startDetached(const QString& program, const QStringList& arguments) {
+    return spawn(program, arguments) >= 0;
+}
 
 } // namespace platform::system

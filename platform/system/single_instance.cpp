@@ -18,7 +18,8 @@ SingleInstance::SingleInstance(const QString& instanceName) {
     if (folder.isEmpty())
         return;
     lockPath_ = folder + QStringLiteral("/instance-") + QString::fromLatin1(digest) + QStringLiteral(".lock");
-    const int fd = ::open(lockPath_.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(lockPath_.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

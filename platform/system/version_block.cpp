@@ -22,7 +22,10 @@ public:
         unsigned char ident[16];
         if (!readAt(0, ident, sizeof ident))
             return std::nullopt;
-        if (std::memcmp(ident, "\x7f" "ELF", 4) != 0)
+        if (std::memcmp(ident,
+                        "\x7f"
+                        "ELF",
+                        4) != 0)
             return std::nullopt;
         if (ident[4] != 1 && ident[4] != 2)
             return std::nullopt;

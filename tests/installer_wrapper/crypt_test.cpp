@@ -8,8 +8,9 @@ namespace layout = brask_layout;
 TEST(BraskCrypt, ScramblingKeepsTheLengthAndComesBack) {
     const TBraskCrypt crypt;
     EXPECT_EQ(crypt.modulus(), 100);
-    for (const QByteArray& text : {QByteArray("Pelmar 1.2 | build"), QByteArray("123456789"),
-                                  QByteArray("[!]_START_[!]-=#|PACKAGE_NAME|#=-[!]_END_[!]"), QByteArray("Città \xff")}) {
+    for (const QByteArray& text :
+         {QByteArray("Pelmar 1.2 | build"), QByteArray("123456789"),
+          QByteArray("[!]_START_[!]-=#|PACKAGE_NAME|#=-[!]_END_[!]"), QByteArray("Città \xff")}) {
         for (int key : {0, 17, 4317, -3}) {
             const QByteArray scrambled = crypt.Encrypt(text, key);
             EXPECT_EQ(scrambled.size(), text.size());
@@ -62,7 +63,8 @@ TEST(MD5, GivesTheDigestsOfTheRfcTestSuite) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };

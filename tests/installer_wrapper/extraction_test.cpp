@@ -40,7 +40,9 @@ protected:
         form->SetWorkFolder();
         return form;
     }
-    QString wrapFolder(const QString& name = "Pelmar") const { return tmp("Setup " + name + "_RAVOK_WrappedFile"); }
+    QString wrapFolder(const QString& name = "Pelmar") const {
+        return tmp("Setup " + name + "_RAVOK_WrappedFile");
+    }
     forms::ScriptedBoxes boxes;
 };
 
@@ -120,11 +122,13 @@ TEST_F(ExtractionTest, AWorkingFolderThatIsALinkIsRefused) {
 struct HostileCase {
     const char* name;
     QStringList options;
-    QString message;     // a text some box must hold
-    bool checkFails;     // refused before any folder is made
+    QString message; // a text some box must hold
+    bool checkFails; // refused before any folder is made
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HostilePackageTest : public ExtractionTest, public ::testing::WithParamInterface<HostileCase> {};
 
@@ -155,33 +159,28 @@ TEST_P(HostilePackageTest, IsRefusedWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, HostilePackageTest,
-    ::testing::Values(HostileCase{"NoStudioVersion", {"--omit", "STUDIO_VERSION"}, kDamaged, true},
-                      HostileCase{"NoPackageName", {"--omit", "PACKAGE_NAME"}, kDamaged, true},
-                      HostileCase{"NoEngineName", {"--omit", "FILE_ZIP_NAME"}, kDamaged, true},
-                      HostileCase{"NoLength", {"--omit", "LOF_PACKAGE"}, kDamaged, true},
-                      HostileCase{"NoUncompressedSize", {"--omit", "UNCOMPRESSED_PACKAGE_SIZE"}, kDamaged, true},
-                      HostileCase{"NoDataMarker", {"--omit", "SELF_EXTRACT_DATA"}, kDamaged, true},
-                      HostileCase{"LengthBeyondTheFile", {"--lof", "99999999999"}, kDamaged, false},
-                      HostileCase{"LengthBeyond64Bits", {"--lof", "99999999999999999999999"}, kDamaged, true},
-                      HostileCase{"NegativeLength", {"--lof", "-5"}, kDamaged, true},
-                      HostileCase{"LengthNotANumber", {"--lof", "12abc"}, kDamaged, true},
-                      HostileCase{"UncompressedNotANumber", {"--uncompressed-size", "many"}, kDamaged, true},
-                      HostileCase{"LibraryBeyondTheFile",
-                                  {"--library", "@lib", "--library-size", "99999999999"},
-                                  "durante l'estrazione del pacchetto dal file \"setup\"",
-                                  false},
-                      HostileCase{"LibrarySizeNotANumber",
-                                  {"--library", "@lib", "--library-size", "abc"},
-                                  kDamaged,
-                                  false},
-                      HostileCase{"LibraryGroupIncomplete",
-                                  {"--library", "@lib", "--omit", "EXTERNAL_LIBRARY_SIZE"},
-                                  "Impossibile continuare: processo di installazione terminato.\r\n\r\nSi è verificato",
-                                  false},
-                      HostileCase{"LibraryNamedDotDot",
-                                  {"--library", "@lib", "--library-name", ".."},
-                                  kDamaged,
-                                  false}),
+    ::testing::Values(
+        HostileCase{"NoStudioVersion", {"--omit", "STUDIO_VERSION"}, kDamaged, true},
+        HostileCase{"NoPackageName", {"--omit", "PACKAGE_NAME"}, kDamaged, true},
+        HostileCase{"NoEngineName", {"--omit", "FILE_ZIP_NAME"}, kDamaged, true},
+        HostileCase{"NoLength", {"--omit", "LOF_PACKAGE"}, kDamaged, true},
+        HostileCase{"NoUncompressedSize", {"--omit", "UNCOMPRESSED_PACKAGE_SIZE"}, kDamaged, true},
+        HostileCase{"NoDataMarker", {"--omit", "SELF_EXTRACT_DATA"}, kDamaged, true},
+        HostileCase{"LengthBeyondTheFile", {"--lof", "99999999999"}, kDamaged, false},
+        HostileCase{"LengthBeyond64Bits", {"--lof", "99999999999999999999999"}, kDamaged, true},
+        HostileCase{"NegativeLength", {"--lof", "-5"}, kDamaged, true},
+        HostileCase{"LengthNotANumber", {"--lof", "12abc"}, kDamaged, true},
+        HostileCase{"UncompressedNotANumber", {"--uncompressed-size", "many"}, kDamaged, true},
+        HostileCase{"LibraryBeyondTheFile",
+                    {"--library", "@lib", "--library-size", "99999999999"},
+                    "durante l'estrazione del pacchetto dal file \"setup\"",
+                    false},
+        HostileCase{"LibrarySizeNotANumber", {"--library", "@lib", "--library-size", "abc"}, kDamaged, false},
+        HostileCase{"LibraryGroupIncomplete",
+                    {"--library", "@lib", "--omit", "EXTERNAL_LIBRARY_SIZE"},
+                    "Impossibile continuare: processo di installazione terminato.\r\n\r\nSi è verificato",
+                    false},
+        HostileCase{"LibraryNamedDotDot", {"--library", "@lib", "--library-name", ".."}, kDamaged, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExtractionTest, TheLibraryErrorCarriesTheStandardErrorForm) {
@@ -194,12 +193,14 @@ TEST_F(ExtractionTest, TheLibraryErrorCarriesTheStandardErrorForm) {
     EXPECT_TRUE(boxes.last().text.startsWith(
         "Impossibile continuare: processo di installazione terminato.\r\n\r\n"
         "Si è verificato il seguente errore durante l'estrazione del pacchetto dal file \"setup\":\r\n"));
-    EXPECT_TRUE(boxes.last().text.contains("\r\n\r\nIl file autoestraente setup non contiene pacchetti o è corrotto."));
+    EXPECT_TRUE(boxes.last().text.contains(
+        "\r\n\r\nIl file autoestraente setup non contiene pacchetti o è corrotto."));
 }
 
 TEST_F(ExtractionTest, ATruncatedPackageIsDamaged) {
     const QString path = build();
-    for (qint64 keep : {QFileInfo(path).size() - 1000, QFileInfo(programPath("Ravok")).size() + 60, qint64(10)}) {
+    for (qint64 keep :
+         {QFileInfo(path).size() - 1000, QFileInfo(programPath("Ravok")).size() + 60, qint64(10)}) {
         const QString cut = pkg("cut");
         QFile::remove(cut);
         writeFile(cut, contentOf(path).left(keep));
@@ -227,8 +228,14 @@ TEST_F(ExtractionTest, NamesFromThePackageNeverLeaveTheWorkingFolder) {
         {{"--engine-name", ".."}, "Pelmar", "RAVOK", ""},
         {{"--package-name", "../../escape"}, "escape", "RAVOKstand-in-engine", ""},
         {{"--package-name", "Pel\x01mar\tX\x1b"}, "PelmarX", "RAVOKstand-in-engine", ""},
-        {{"--library", root.file("lib.so"), "--library-name", "../../x.so"}, "Pelmar", "RAVOKstand-in-engine", "x.so"},
-        {{"--library", root.file("lib.so"), "--library-name", "..\\..\\y.so"}, "Pelmar", "RAVOKstand-in-engine", "y.so"},
+        {{"--library", root.file("lib.so"), "--library-name", "../../x.so"},
+         "Pelmar",
+         "RAVOKstand-in-engine",
+         "x.so"},
+        {{"--library", root.file("lib.so"), "--library-name", "..\\..\\y.so"},
+         "Pelmar",
+         "RAVOKstand-in-engine",
+         "y.so"},
     };
     for (const auto& c : cases) {
         const QString path = build(c.options);

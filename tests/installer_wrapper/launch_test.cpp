@@ -48,8 +48,8 @@ TEST_F(LaunchTest, TheEngineGetsItsSwitchesAndTheWorkingFolderGoesAfterwards) {
     ASSERT_EQ(engineRuns().size(), 1);
     const QJsonObject engine = engineRuns().first();
     EXPECT_EQ(argsOf(engine), QStringList({"/rootpath=" + pkg(), "/setuppath=" + path}));
-    EXPECT_EQ(engine["program"].toString(), QFileInfo(tmp()).canonicalFilePath() +
-                                                 "/Setup Pelmar_RAVOK_WrappedFile/RAVOKstand-in-engine");
+    EXPECT_EQ(engine["program"].toString(),
+              QFileInfo(tmp()).canonicalFilePath() + "/Setup Pelmar_RAVOK_WrappedFile/RAVOKstand-in-engine");
     EXPECT_EQ(fileNames(engine), QStringList({"RAVOKstand-in-engine"}));
     EXPECT_FALSE(engine.contains("langSetting"));
     EXPECT_EQ(boxes.count(), 0);
@@ -138,7 +138,8 @@ TEST_F(LaunchTest, AHelperThatCannotBeCopiedStopsTheCopiesAndTheLaunch) {
     run(build());
     EXPECT_TRUE(engineRuns().isEmpty());
     ASSERT_GE(boxes.count(), 2);
-    EXPECT_TRUE(boxes.shown()[boxes.count() - 2].text.startsWith("Impossibile copiare alcuni file di ausilio essenziali per \""));
+    EXPECT_TRUE(boxes.shown()[boxes.count() - 2].text.startsWith(
+        "Impossibile copiare alcuni file di ausilio essenziali per \""));
     EXPECT_EQ(boxes.last().text, "Si sono verificati errori. Processo di installazione fallito.");
     EXPECT_TRUE(QFileInfo::exists(wrapFolder + "/a.lng"));
     EXPECT_FALSE(QFileInfo::exists(wrapFolder + "/later.ini"));
@@ -150,12 +151,14 @@ TEST_F(LaunchTest, AMissingEngineOrFolderIsReported) {
     form.FormCreate();
     form.WrapFolder = tmp("none");
     EXPECT_FALSE(form.LaunchSetup());
-    EXPECT_EQ(boxes.last().text, "La cartella di avvio installazione " + tmp("none") +
-                                     " non esiste.\r\n\r\nImpossibile continuare: processo di installazione terminato.");
+    EXPECT_EQ(boxes.last().text,
+              "La cartella di avvio installazione " + tmp("none") +
+                  " non esiste.\r\n\r\nImpossibile continuare: processo di installazione terminato.");
     form.WrapFolder = tmp();
     form.EnginePath = tmp("RAVOKnone");
     EXPECT_FALSE(form.LaunchSetup());
-    EXPECT_TRUE(boxes.last().text.startsWith("Il file di avvio installazione " + tmp("RAVOKnone") + " non esiste."));
+    EXPECT_TRUE(
+        boxes.last().text.startsWith("Il file di avvio installazione " + tmp("RAVOKnone") + " non esiste."));
 }
 
 TEST_F(LaunchTest, AnEngineThatCannotStartIsReported) {
@@ -163,5 +166,6 @@ TEST_F(LaunchTest, AnEngineThatCannotStartIsReported) {
     run(build({"--engine", root.file("not-a-program")}));
     EXPECT_TRUE(engineRuns().isEmpty());
     ASSERT_GE(boxes.count(), 2);
-    EXPECT_TRUE(boxes.shown()[boxes.count() - 2].text.startsWith("Esecuzione del file di avvio dell'installazione \""));
+    EXPECT_TRUE(boxes.shown()[boxes.count() - 2].text.startsWith(
+        "Esecuzione del file di avvio dell'installazione \""));
 }

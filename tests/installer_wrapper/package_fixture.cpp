@@ -9,7 +9,9 @@
 #include <QJsonDocument>
 #include <QProcess>
 
-QString programPath(const char* name) { return QStringLiteral(PROGRAM_DIR "/") + QLatin1String(name); }
+QString programPath(const char* name) {
+    return QStringLiteral(PROGRAM_DIR "/") + QLatin1String(name);
+}
 
 void PackageTest::SetUp() {
     QDir().mkpath(pkg());
@@ -20,7 +22,9 @@ void PackageTest::SetUp() {
     untGlobal::settings().applicationTitle = kApplicationTitle;
 }
 
-void PackageTest::TearDown() { qunsetenv("STAND_IN_ENGINE_LOG"); }
+void PackageTest::TearDown() {
+    qunsetenv("STAND_IN_ENGINE_LOG");
+}
 
 QString PackageTest::pkg(const QString& name) const {
     return name.isEmpty() ? root.file("pkg") : root.file("pkg/" + name);
@@ -31,10 +35,10 @@ QString PackageTest::tmp(const QString& name) const {
 }
 
 QString PackageTest::build(const QStringList& extra, const QString& name, const QString& wrapper) {
-    QStringList args = {"--wrapper", wrapper.isEmpty() ? programPath("Ravok") : wrapper,
-                        "--out",     pkg(name),
+    QStringList args = {"--wrapper",      wrapper.isEmpty() ? programPath("Ravok") : wrapper,
+                        "--out",          pkg(name),
                         "--package-name", "Pelmar",
-                        "--engine", programPath("stand-in-engine")};
+                        "--engine",       programPath("stand-in-engine")};
     args += extra;
     QProcess builder;
     builder.start(programPath("package-builder"), args);

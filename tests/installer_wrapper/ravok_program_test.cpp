@@ -71,7 +71,8 @@ TEST_F(RavokProgramTest, ASecondCopyOfTheSameFileEndsWithItsMessage) {
     ASSERT_TRUE(first.acquired());
     start(path);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().first()["text"].toString(), "setup già avviato. Impossibile avviarne una seconda istanza.");
+    EXPECT_EQ(boxes().first()["text"].toString(),
+              "setup già avviato. Impossibile avviarne una seconda istanza.");
     EXPECT_EQ(boxes().first()["title"].toString(), "setup");
     EXPECT_EQ(boxes().first()["flags"].toInt(), 48);
     EXPECT_TRUE(engineRuns().isEmpty());

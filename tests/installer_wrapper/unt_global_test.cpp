@@ -45,14 +45,16 @@ TEST_F(GlobalTest, TheErrorBoxCaptionFollowsTheIcon) {
 
 TEST_F(GlobalTest, TheErrorTextEndsWithOneFullStopAndCarriesOpeningAndClosing) {
     ShowError("durante la ricerca della cartella temporanea", "  nessun accesso  ");
-    EXPECT_EQ(boxes.last().text, "Si è verificato il seguente errore durante la ricerca della cartella temporanea:\r\n"
-                                 "nessun accesso.");
+    EXPECT_EQ(boxes.last().text,
+              "Si è verificato il seguente errore durante la ricerca della cartella temporanea:\r\n"
+              "nessun accesso.");
     ShowError("durante x", "fatto.");
     EXPECT_TRUE(boxes.last().text.endsWith("\r\nfatto."));
     ShowError("durante x", "");
     EXPECT_TRUE(boxes.last().text.endsWith(":\r\n."));
     ShowError("durante x", "m", 16, kCannotContinue, "Fine.");
-    EXPECT_EQ(boxes.last().text, kCannotContinue + "\r\n\r\nSi è verificato il seguente errore durante x:\r\nm.\r\n\r\nFine.");
+    EXPECT_EQ(boxes.last().text,
+              kCannotContinue + "\r\n\r\nSi è verificato il seguente errore durante x:\r\nm.\r\n\r\nFine.");
 }
 
 TEST_F(GlobalTest, AnEmptyCaptionBecomesTheApplicationTitle) {
@@ -200,5 +202,6 @@ TEST_F(GlobalTest, MailAndDocumentsGoThroughTheShellHook) {
     SendMail("a@b.it", "Oggetto", "riga \"1\"\r\nriga 2");
     OpenDocument("https://example.invalid/");
     setShellOpen(nullptr);
-    EXPECT_EQ(opened, QStringList({"mailto:a@b.it?Subject=Oggetto&body=riga '1'%0d%0ariga 2", "https://example.invalid/"}));
+    EXPECT_EQ(opened, QStringList({"mailto:a@b.it?Subject=Oggetto&body=riga '1'%0d%0ariga 2",
+                                   "https://example.invalid/"}));
 }

@@ -25,7 +25,10 @@ TEST(VersionInfo, AFileWithoutVersionHasEmptyValuesAndNotAvailable) {
     test_support::TempDir dir;
     QFile f(dir.file("garbage"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\x7f" "ELF\x02\x01", 6) + QByteArray(200, '\xff'));
+    f.write(QByteArray("\x7f"
+                       "ELF\x02\x01",
+                       6) +
+            QByteArray(200, '\xff'));
     f.close();
     for (const QString& path : {dir.file("garbage"), dir.file("missing"), programPath("stand-in-engine")}) {
         const TVersionInfo info(path);
@@ -43,5 +46,6 @@ TEST(VersionInfo, AnIndexOutOfRangeIsReported) {
     const TVersionInfo info(programPath("Ravok"));
     EXPECT_EQ(info.GetValueByIndex(10), "N/A");
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.last().text.contains("durante la ricerca delle informazioni sulla versione dell'applicazione"));
+    EXPECT_TRUE(
+        boxes.last().text.contains("durante la ricerca delle informazioni sulla versione dell'applicazione"));
 }

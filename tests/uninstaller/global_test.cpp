@@ -16,11 +16,14 @@
 
 namespace {
 
-QString programPath(const char* name) { return QStringLiteral(PROGRAM_DIR "/") + QLatin1String(name); }
+QString programPath(const char* name) {
+    return QStringLiteral(PROGRAM_DIR "/") + QLatin1String(name);
+}
 
 const QString kTryAgain =
     QStringLiteral("Try reinstalling the software then restart removal process from the proper link.");
-const QString kIllegal = "Illegal command line: uninstall script not found. \r\nDo not run this program manually. " + kTryAgain;
+const QString kIllegal =
+    "Illegal command line: uninstall script not found. \r\nDo not run this program manually. " + kTryAgain;
 const QString kImpossible = "Impossible to run BraskInstaller.\r\n" + kTryAgain;
 
 class UninstallerTest : public ::testing::Test {
@@ -125,7 +128,8 @@ TEST_F(UninstallerTest, ALeadingSlashSwitchIsKeptForTheEngine) {
 TEST_F(UninstallerTest, AScriptPathWithShellCharactersIsPassedAsTextAndRunsNothing) {
     installEngine("4.81");
     const QString pwned = dir.file("PWNED");
-    const QString name = "my app \"quoted\" ; touch " + pwned + " $(touch " + pwned + ") `touch " + pwned + "` & x.ini";
+    const QString name =
+        "my app \"quoted\" ; touch " + pwned + " $(touch " + pwned + ") `touch " + pwned + "` & x.ini";
     QDir().mkpath(QFileInfo(dir.file(name)).path());
     const QString path = script(name);
     ASSERT_TRUE(QFileInfo(path).isFile());

@@ -71,9 +71,10 @@ private:
 int main(int argc, char** argv) {
     QHash<QString, QString> options;
     QSet<QString> omitted;
-    static const QSet<QString> known = {"--wrapper",      "--out",           "--package-name",      "--engine",
-                                        "--engine-name",  "--library",       "--library-name",      "--studio-version",
-                                        "--uncompressed-size", "--lof",      "--library-size",      "--omit"};
+    static const QSet<QString> known = {
+        "--wrapper",           "--out",     "--package-name", "--engine",
+        "--engine-name",       "--library", "--library-name", "--studio-version",
+        "--uncompressed-size", "--lof",     "--library-size", "--omit"};
     for (int i = 1; i < argc; ++i) {
         const QString name = QString::fromLocal8Bit(argv[i]);
         if (!known.contains(name))
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
     const QFileInfo engine(options.value("--engine"));
     const bool hasLibrary = options.contains("--library");
     const QFileInfo library(options.value("--library"));
-    if (!engine.isFile() || (hasLibrary && !library.isFile()) || !QFileInfo(options.value("--wrapper")).isFile())
+    if (!engine.isFile() || (hasLibrary && !library.isFile()) ||
+        !QFileInfo(options.value("--wrapper")).isFile())
         return usage("the wrapper, engine and library must be existing files");
 
     const QByteArray engineName = options.value("--engine-name", engine.fileName()).toUtf8();

@@ -42,7 +42,8 @@ TEST(Folders, AFolderThatIsALinkIsNotRemoved) {
     test_support::TempDir dir;
     QDir().mkpath(dir.file("real"));
     touch(dir.file("real/keep"));
-    ASSERT_EQ(::symlink(dir.file("real").toLocal8Bit().constData(), dir.file("link").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(
+        ::symlink(dir.file("real").toLocal8Bit().constData(), dir.file("link").toLocal8Bit().constData()), 0);
     EXPECT_FALSE(removeFolderTree(dir.file("link")));
     EXPECT_TRUE(QFileInfo::exists(dir.file("real/keep")));
     EXPECT_TRUE(removeFolderTree(dir.file("absent")));
@@ -63,8 +64,8 @@ TEST(Folders, APrivateFolderIsMadeForThisUserAloneAndALinkIsRefused) {
     EXPECT_FALSE(isLinkOrForeign(folder));
 
     QDir().mkpath(dir.file("open"));
-    QFile::setPermissions(dir.file("open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                                QFile::ExeOther);
+    QFile::setPermissions(dir.file("open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther);
     EXPECT_FALSE(ensurePrivateFolder(dir.file("open")));
 }
 
@@ -87,7 +88,9 @@ TEST(Paths, TheSystemFolderFollowsItsVariable) {
 TEST(Paths, TheLongPathResolvesLinksAndIsEmptyForNothing) {
     test_support::TempDir dir;
     QDir().mkpath(dir.file("real"));
-    ASSERT_EQ(::symlink(dir.file("real").toLocal8Bit().constData(), dir.file("short").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(
+        ::symlink(dir.file("real").toLocal8Bit().constData(), dir.file("short").toLocal8Bit().constData()),
+        0);
     EXPECT_EQ(longPath(dir.file("short/../short")), QFileInfo(dir.file("real")).canonicalFilePath());
     EXPECT_EQ(longPath(dir.file("missing")), QString());
 }

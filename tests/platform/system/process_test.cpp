@@ -15,7 +15,9 @@ using namespace platform::system;
 
 namespace {
 
-QString engine() { return QStringLiteral(PROGRAM_DIR "/stand-in-engine"); }
+QString engine() {
+    return QStringLiteral(PROGRAM_DIR "/stand-in-engine");
+}
 
 QJsonObject lastLine(const QString& path) {
     QFile f(path);
@@ -46,8 +48,9 @@ TEST(Process, ArgumentsReachTheProgramAsTheyAreAndNoShellRunsThem) {
     qputenv("STAND_IN_ENGINE_LOG", dir.file("log").toLocal8Bit());
     qputenv("STAND_IN_ENGINE_EXIT", "3");
     const QString marker = dir.file("PWNED");
-    const QStringList args = {"a b", "\"quoted\"", "x; touch " + marker, "$(touch " + marker + ")", "`touch " + marker + "`",
-                              "", "*"};
+    const QStringList args = {
+        "a b", "\"quoted\"", "x; touch " + marker, "$(touch " + marker + ")", "`touch " + marker + "`",
+        "",    "*"};
     QStringList seen;
     setStartObserver([&](const QString&, const QStringList& a) { seen = a; });
     const ProcessResult result = runAndWait(engine(), args);

@@ -5,7 +5,8 @@
 using platform::system::SingleInstance;
 
 TEST(SingleInstance, ASecondCopyOfTheSameNameIsRefusedUntilTheFirstEnds) {
-    const QString name = "/opt/x/setup-" + QString::number(::testing::UnitTest::GetInstance()->random_seed()) +
+    const QString name = "/opt/x/setup-" +
+                         QString::number(::testing::UnitTest::GetInstance()->random_seed()) +
                          QString::number(quintptr(&name));
     {
         SingleInstance first(name);

@@ -13,7 +13,9 @@ using platform::system::readVersionBlock;
 
 namespace {
 
-QString program(const char* name) { return QStringLiteral(PROGRAM_DIR "/") + QLatin1String(name); }
+QString program(const char* name) {
+    return QStringLiteral(PROGRAM_DIR "/") + QLatin1String(name);
+}
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -95,7 +97,8 @@ TEST(VersionBlock, ReadsEveryClassAndByteOrder) {
     for (bool wide : {false, true})
         for (bool big : {false, true}) {
             const QString path =
-                write(dir, "elf", syntheticElf(wide, big, QByteArray("FileVersion=4.8.1.0\nProductName=X\n\0\0", 36)));
+                write(dir, "elf",
+                      syntheticElf(wide, big, QByteArray("FileVersion=4.8.1.0\nProductName=X\n\0\0", 36)));
             const auto block = readVersionBlock(path);
             ASSERT_TRUE(block.has_value()) << wide << big;
             EXPECT_EQ(*block, QByteArray("FileVersion=4.8.1.0\nProductName=X\n"));
@@ -125,7 +128,9 @@ TEST(VersionBlock, GarbageAndDamagedFilesGiveNoBlockAndNeverCrash) {
     const std::pair<const char*, QByteArray> cases[] = {
         {"empty", QByteArray()},
         {"noise", noise},
-        {"magic only", QByteArray("\x7f" "ELF", 4)},
+        {"magic only", QByteArray("\x7f"
+                                  "ELF",
+                                  4)},
         {"header cut", real.left(40)},
         {"section table cut", real.left(real.size() - 100)},
         {"half", real.left(real.size() / 2)},
