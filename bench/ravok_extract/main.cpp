@@ -13,6 +13,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -48,32 +49,42 @@ int main(int argc, char** argv) {
     }
     const QString package = dir.filePath("setup");
     if (!run(QStringLiteral(PROGRAM_DIR "/package-builder"),
-             {"--wrapper", PROGRAM_DIR "/Ravok", "--out", package, "--package-name", "Bench", "--engine", engine}))
+             {"--wrapper", PROGRAM_DIR "/Ravok", "--out", package, "--package-name", "Bench", "--engine",
+              engine}))
         return 1;
     run("sync", {});
 
     const long before = peakKilobytes();
     untGlobal::settings().applicationTitle = kApplicationTitle;
-    TFormMain form(package);
-    form.FormCreate();
-    QElapsedTimer timer;
-    timer.start();
-    if (!form.ExtractPackage(package, 0, dir.path()))
-        return 1;
-    const double extractMs = double(timer.nsecsElapsed()) / 1e6;
+    // The median of a few rounds of each, so that one round that meets the
+    // page cache's write-back does not decide the figure.
+    constexpr int kRounds = 5;
+    QList<double> extractRounds, copyRounds;
+    for (int round = 0; round < kRounds; ++round) {
+        TFormMain form(package);
+        form.FormCreate();
+        QElapsedTimer timer;
+        timer.start();
+        if (!form.ExtractPackage(package, 0, dir.path()))
+            return 1;
+        extractRounds.append(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        if (!run("cp", {engine, dir.filePath("copy.bin")}))
+            return 1;
+        copyRounds.append(double(timer.nsecsElapsed()) / 1e6);
+    }
     const long peak = peakKilobytes();
-
-    timer.restart();
-    if (!run("cp", {engine, dir.filePath("copy.bin")}))
-        return 1;
-    const double copyMs = double(timer.nsecsElapsed()) / 1e6;
+    std::sort(extractRounds.begin(), extractRounds.end());
+    std::sort(copyRounds.begin(), copyRounds.end());
+    const double extractMs = extractRounds[kRounds / 2];
+    const double copyMs = copyRounds[kRounds / 2];
 
     const double ratio = extractMs / copyMs;
     const double peakMb = double(peak) / 1024.0;
     const double limitMb = double(megabytes) + 64.0;
-    std::printf("payload %lld MB: extract %.1f ms, cp %.1f ms, ratio %.2f (target <= 2)\n", megabytes, extractMs, copyMs,
-                ratio);
-    std::printf("peak memory %.1f MB (before extraction %.1f MB), limit %.1f MB\n", peakMb, double(before) / 1024.0,
-                limitMb);
+    std::printf("payload %lld MB: extract %.1f ms, cp %.1f ms (medians), ratio %.2f (target <= 2)\n",
+                megabytes, extractMs, copyMs, ratio);
+    std::printf("peak memory %.1f MB (before extraction %.1f MB), limit %.1f MB\n", peakMb,
+                double(before) / 1024.0, limitMb);
     return ratio <= 2.0 && peakMb < limitMb ? 0 : 3;
 }
