@@ -253,3 +253,17 @@ TEST_F(ExtractionTest, NamesFromThePackageNeverLeaveTheWorkingFolder) {
         EXPECT_EQ(under(tmp()), QStringList());
     }
 }
+
+TEST_F(ExtractionTest, ALibraryThatCannotBeWrittenEndsTheExtraction) {
+    // The library's name is the engine's: its place is taken, with the
+    // wrong size.
+    writeFile(root.file("lib.so"), QByteArray(300, 'L'));
+    const QString path = build({"--library", root.file("lib.so"), "--library-name", "RAVOKstand-in-engine"});
+    auto form = formFor(path);
+    EXPECT_FALSE(form->ExtractPackage(path, 0, form->WorkFolder));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith("Non è stato possibile creare il supporto run-time necessario a "
+                                             "BraskInstaller."));
+    EXPECT_TRUE(boxes.last().text.contains("Verificare che il file \"" + form->LibraryPath + "\" non sia"));
+    EXPECT_EQ(boxes.last().title, kApplicationTitle);
+}
