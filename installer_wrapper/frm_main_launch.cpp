@@ -1,0 +1,148 @@
+// Preparing the working folder for the engine, starting it, waiting for its
+// end and removing the folder.
+#include "installer_wrapper/frm_main.h"
+
+#include "installer_wrapper/unt_global.h"
+#include "platform/forms/boxes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+using namespace untGlobal;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+class BusyCursor {
+public:
+    BusyCursor() { SetBusyCursor(true); }
+    ~BusyCursor() { SetBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+QStringList TFormMain::EngineArguments() const {
+    // Each switch is one argument with its value unquoted: what the engine
+    // would have read from "/rootpath="..."" on a single command-line text.
+    return {QStringLiteral("/rootpath=") + RootPath, QStringLiteral("/setuppath=") + SetupPath};
+}
+
+bool TFormMain::LaunchSetup() {
+    BusyCursor busy;
+    try {
+        if (!QFileInfo(WrapFolder).isDir()) {
+            MsgBox(QStringLiteral("La cartella di avvio installazione ") + WrapFolder +
+                       QStringLiteral(" non esiste.") + kCrLf + kCrLf + kCannotContinue,
+                   ApplicationTitle(), 16);
+            return false;
+        }
+        if (!QFileInfo(EnginePath).isFile()) {
+            MsgBox(QStringLiteral("Il file di avvio installazione ") + EnginePath +
+                       QStringLiteral(" non esiste.") + kCrLf + kCrLf + kCannotContinue,
+                   ApplicationTitle(), 16);
+            return false;
+        }
+        CheckLanguages(RootPath);
+        if (!CopyHelperFiles()) {
+            MsgBox(QStringLiteral("Impossibile copiare alcuni file di ausilio essenziali per ") +
+                       quoted(EnginePath) + QStringLiteral(" da ") + quoted(RootPath) +
+                       QStringLiteral(" a ") + quoted(WrapFolder) + QStringLiteral(".") + kCrLf +
+                       QStringLiteral("\"Esecuzione terminata."),
+                   ApplicationTitle(), 16);
+            return false;
+        }
+        if (!RunAndWait(EnginePath, EngineArguments())) {
+            MsgBox(QStringLiteral("Esecuzione del file di avvio dell'installazione ") + quoted(EnginePath) +
+                       QStringLiteral(" fallita.") + kCrLf + kCannotContinue,
+                   ApplicationTitle(), 16);
+            return false;
+        }
+        DeleteFolderTree(WrapFolder);
+        QCoreApplication::processEvents();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("durante l'avvio dell'installazione da ") + WrapFolder,
+                  QString::fromLocal8Bit(e.what()), 16, kCannotContinue);
+        return false;
+    }
+}
+
+void TFormMain::CheckLanguages(const QString& folder) {
+    try {
+        QStringList names;
+        FindFilesByExt(folder, QStringLiteral("*.lng"), names, false, false, false, false);
+        QStringList paths;
+        for (const QString& name : names)
+            paths.append(WrapFolder + QLatin1Char('/') + name);
+        if (paths.size() == 1)
+            SetInstallLanguage(paths.first(), false);
+        else if (paths.size() > 1)
+            ChooseLanguage(paths, package.packageName);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("durante il controllo del supporto multilingua di BraskInstaller"),
+                  QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TFormMain::ChooseLanguage(const QStringList& list, const QString& packageName) {
+    try {
+        TFormChooseLang& dialog = chooseLang;
+        dialog.FormCreate();
+        dialog.caption = packageName.trimmed().isEmpty() ? ApplicationTitle() : packageName;
+        dialog.items.clear();
+        for (const QString& path : list)
+            dialog.items.append(QFileInfo(path).fileName().chopped(4).toUpper());
+        dialog.itemIndex = 0;
+        dialog.languageFolder = QFileInfo(list.first()).path() + QLatin1Char('/');
+        dialog.closedWithOK = false;
+        dialog.FormShow();
+        // The dialog has no cancel; a scripted cancel leaves the language unset.
+        const int chosen = forms::Choose(dialog.labChooseLang, dialog.items, 0, dialog.caption);
+        if (chosen >= 0 && chosen < dialog.items.size()) {
+            dialog.itemIndex = chosen;
+            dialog.xpbtnOKClick();
+        }
+        dialog.FormClose();
+    } catch (const std::exception& e) {
+        ShowError(
+            QStringLiteral("durante la visualizzazione della finestra selezione linguaggio di installazione"),
+            QString::fromLocal8Bit(e.what()));
+    }
+}
+
+bool TFormMain::CopyHelperFiles() {
+    try {
+        QStringList files;
+        for (const char* ext : {"*.lng", "*.manifest", "*.dll", "*.ini"})
+            FindFilesByExt(RootPath, QLatin1String(ext), files, false, false, true, false);
+        bool result = true;
+        const QString engineManifest = EnginePath + QStringLiteral(".manifest");
+        const QString ownManifest =
+            WrapFolder + QLatin1Char('/') + QFileInfo(runningFile).fileName() + QStringLiteral(".manifest");
+        for (const QString& file : files) {
+            if (result)
+                result = CopyFileToFolder(file, WrapFolder, true);
+            if (!QFileInfo::exists(engineManifest) &&
+                file.endsWith(QStringLiteral(".manifest"), Qt::CaseSensitive))
+                QFile::rename(ownManifest, engineManifest);
+        }
+        return result;
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral(
+                      "durante la copia dei file principali di ausilio a BraskInstaller nella cartella ") +
+                      RootPath,
+                  QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}

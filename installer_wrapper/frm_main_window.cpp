@@ -1,0 +1,40 @@
+#include "installer_wrapper/frm_main_window.h"
+
+#include "installer_wrapper/frm_main.h"
+#include "installer_wrapper/unt_global_windows.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFormMainWindow::TFormMainWindow(TFormMain& form, QStringList arguments)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), form_(form),
+      arguments_(std::move(arguments)) {
+    setObjectName(QStringLiteral("FormMain"));
+    setFixedSize(320, 84);
+    labMsg = new QLabel(QStringLiteral("Starting Setup . . . "), this);
+    labMsg->setAlignment(Qt::AlignCenter);
+    labTitle = new QLabel(this);
+    auto* panel = new QWidget(this);
+    panel->setVisible(false);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->addWidget(new QStatusBar(panel));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(labMsg, 1);
+    layout->addWidget(labTitle);
+    layout->addWidget(panel);
+
+    form_.FormCreate();
+    setWindowTitle(form_.caption);
+    labMsg->setText(form_.labMsg);
+    labTitle->setText(form_.labTitle);
+    untGlobal::CenterWindow(this);
+}
+
+void TFormMainWindow::start() {
+    QTimer::singleShot(0, this, [this] {
+        form_.FormShow(arguments_);
+        close();
+    });
+}

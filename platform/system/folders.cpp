@@ -1,0 +1,57 @@
+#include "platform/system/folders.h"
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace platform::system {
+
+namespace {
+
+int removeEntry(const char* path, const struct stat*, int type, struct FTW*) {
+    const int rc = (type == FTW_DP) ? ::rmdir(path) : ::unlink(path);
+    return rc == 0 || errno == ENOENT ? 0 : -1;
+}
+
+bool exists(const QByteArray& path, struct stat* st) {
+    return ::lstat(path.constData(), st) == 0;
+}
+
+} // namespace
+
+bool removeFolderTree(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QByteArray native = path.toLocal8Bit();
+    struct stat st {};
+    if (!exists(native, &st))
+        return true;
+    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
+        return false;
+    ::nftw(native.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    return !exists(native, &st);
+}
+
+bool ensurePrivateFolder(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QByteArray native = path.toLocal8Bit();
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (!exists(native, &st))
+        return false;
+    return S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+bool isLinkOrForeign(const QString& path) {
+    struct stat st {};
+    if (!exists(path.toLocal8Bit(), &st))
+        return false;
+    return S_ISLNK(st.st_mode) || st.st_uid != ::getuid();
+}
+
+} // namespace platform::system

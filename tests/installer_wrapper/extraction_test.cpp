@@ -1,0 +1,269 @@
+#include "installer_wrapper/frm_main.h"
+#include "installer_wrapper/unt_global.h"
+
+#include "platform/forms/scripted_boxes.h"
+#include "tests/installer_wrapper/package_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool anyBoxContains(const forms::ScriptedBoxes& boxes, const QString& text) {
+    for (const auto& b : boxes.shown())
+        if (b.text.contains(text))
+            return true;
+    return false;
+}
+
+QString texts(const forms::ScriptedBoxes& boxes) {
+    QString all;
+    for (const auto& b : boxes.shown())
+        all += b.title + ": " + b.text + "\n";
+    return all;
+}
+
+class ExtractionTest : public PackageTest {
+protected:
+    std::unique_ptr<TFormMain> formFor(const QString& path) {
+        auto form = std::make_unique<TFormMain>(path);
+        form->FormCreate();
+        form->SetWorkFolder();
+        return form;
+    }
+    QString wrapFolder(const QString& name = "Pelmar") const {
+        return tmp("Setup " + name + "_RAVOK_WrappedFile");
+    }
+    forms::ScriptedBoxes boxes;
+};
+
+const QString kDamaged = QStringLiteral("non contiene pacchetti o è corrotto.");
+const QString kFailed = QStringLiteral("Si sono verificati errori. Processo di installazione fallito.");
+
+} // namespace
+
+TEST_F(ExtractionTest, TheCheckReadsThePackageValues) {
+    const QString path = build({"--studio-version", "2.5|builder 7", "--uncompressed-size", "123"});
+    auto form = formFor(path);
+    ASSERT_TRUE(form->ExtractPackage(path, 1, QString()));
+    EXPECT_EQ(form->package.studioVersion, "2.5");
+    EXPECT_EQ(form->package.packageName, "Pelmar");
+    EXPECT_EQ(form->package.fileZipName, "stand-in-engine");
+    EXPECT_EQ(form->package.lofPackage, QFileInfo(programPath("stand-in-engine")).size());
+    EXPECT_EQ(form->package.uncompressedSize, 123);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(under(tmp()), QStringList());
+}
+
+TEST_F(ExtractionTest, TheEngineAndLibraryLandInAPrivateWorkingFolder) {
+    writeFile(root.file("libengine.so"), QByteArray(5000, 'L'));
+    const QString path = build({"--library", root.file("libengine.so")});
+    auto form = formFor(path);
+    ASSERT_TRUE(form->ExtractPackage(path, 0, form->WorkFolder)) << qPrintable(texts(boxes));
+    EXPECT_EQ(form->WrapFolder, QFileInfo(wrapFolder()).absoluteFilePath());
+    EXPECT_EQ(form->EnginePath, wrapFolder() + "/RAVOKstand-in-engine");
+    EXPECT_EQ(contentOf(form->EnginePath), contentOf(programPath("stand-in-engine")));
+    EXPECT_EQ(contentOf(wrapFolder() + "/libengine.so"), QByteArray(5000, 'L'));
+    struct stat st {};
+    ASSERT_EQ(::stat(wrapFolder().toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QFileInfo(form->EnginePath).isExecutable());
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(ExtractionTest, APackageWithoutLibraryGivesTheEngineAlone) {
+    const QString path = build();
+    auto form = formFor(path);
+    ASSERT_TRUE(form->ExtractPackage(path, 0, form->WorkFolder));
+    EXPECT_EQ(under(wrapFolder()), QStringList({"RAVOKstand-in-engine"}));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(ExtractionTest, AnOldWorkingFolderIsReplaced) {
+    const QString path = build();
+    QDir().mkpath(wrapFolder() + "/old");
+    writeFile(wrapFolder() + "/old/stale");
+    auto form = formFor(path);
+    ASSERT_TRUE(form->ExtractPackage(path, 0, form->WorkFolder));
+    EXPECT_EQ(under(wrapFolder()), QStringList({"RAVOKstand-in-engine"}));
+}
+
+TEST_F(ExtractionTest, TheFirstOccurrenceOfAMarkerLineCounts) {
+    const QString first = build({}, "first");
+    const QString path = build({"--package-name", "Second"}, "second", first);
+    auto form = formFor(path);
+    ASSERT_TRUE(form->ExtractPackage(path, 1, QString()));
+    EXPECT_EQ(form->package.packageName, "Pelmar");
+}
+
+TEST_F(ExtractionTest, AWorkingFolderThatIsALinkIsRefused) {
+    const QString path = build();
+    const QString elsewhere = root.file("elsewhere");
+    QDir().mkpath(elsewhere);
+    writeFile(elsewhere + "/keep");
+    ASSERT_EQ(::symlink(elsewhere.toLocal8Bit().constData(), wrapFolder().toLocal8Bit().constData()), 0);
+    auto form = formFor(path);
+    EXPECT_FALSE(form->ExtractPackage(path, 0, form->WorkFolder));
+    EXPECT_TRUE(anyBoxContains(boxes, "Impossibile creare la cartella " + form->WrapFolder));
+    EXPECT_EQ(under(elsewhere), QStringList({"keep"}));
+}
+
+// Hostile and damaged packages, each run through the whole flow: a clear
+// message, no engine started, nothing written outside the temporary folder.
+struct HostileCase {
+    const char* name;
+    QStringList options;
+    QString message; // a text some box must hold
+    bool checkFails; // refused before any folder is made
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HostilePackageTest : public ExtractionTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostilePackageTest, IsRefusedWithItsMessage) {
+    const HostileCase& c = GetParam();
+    QStringList options = c.options;
+    if (options.contains("@lib")) {
+        writeFile(root.file("lib.so"), QByteArray(300, 'L'));
+        options.replace(options.indexOf("@lib"), root.file("lib.so"));
+    }
+    const QString path = build(options);
+    const QStringList before = outsideTmp();
+    TFormMain form(path);
+    form.FormCreate();
+    form.FormShow({});
+    EXPECT_TRUE(anyBoxContains(boxes, c.message)) << qPrintable(texts(boxes));
+    EXPECT_TRUE(engineRuns().isEmpty());
+    EXPECT_EQ(outsideTmp(), before);
+    if (c.checkFails) {
+        EXPECT_EQ(under(tmp()), QStringList());
+        EXPECT_FALSE(anyBoxContains(boxes, kFailed));
+    } else {
+        EXPECT_TRUE(anyBoxContains(boxes, kFailed));
+    }
+    for (const auto& b : boxes.shown())
+        EXPECT_EQ(b.flags, 16) << qPrintable(b.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, HostilePackageTest,
+    ::testing::Values(
+        HostileCase{"NoStudioVersion", {"--omit", "STUDIO_VERSION"}, kDamaged, true},
+        HostileCase{"NoPackageName", {"--omit", "PACKAGE_NAME"}, kDamaged, true},
+        HostileCase{"NoEngineName", {"--omit", "FILE_ZIP_NAME"}, kDamaged, true},
+        HostileCase{"NoLength", {"--omit", "LOF_PACKAGE"}, kDamaged, true},
+        HostileCase{"NoUncompressedSize", {"--omit", "UNCOMPRESSED_PACKAGE_SIZE"}, kDamaged, true},
+        HostileCase{"NoDataMarker", {"--omit", "SELF_EXTRACT_DATA"}, kDamaged, true},
+        HostileCase{"LengthBeyondTheFile", {"--lof", "99999999999"}, kDamaged, false},
+        HostileCase{"LengthBeyond64Bits", {"--lof", "99999999999999999999999"}, kDamaged, true},
+        HostileCase{"NegativeLength", {"--lof", "-5"}, kDamaged, true},
+        HostileCase{"LengthNotANumber", {"--lof", "12abc"}, kDamaged, true},
+        HostileCase{"UncompressedNotANumber", {"--uncompressed-size", "many"}, kDamaged, true},
+        HostileCase{"LibraryBeyondTheFile",
+                    {"--library", "@lib", "--library-size", "99999999999"},
+                    "durante l'estrazione del pacchetto dal file \"setup\"",
+                    false},
+        HostileCase{"LibrarySizeNotANumber", {"--library", "@lib", "--library-size", "abc"}, kDamaged, false},
+        HostileCase{"LibraryGroupIncomplete",
+                    {"--library", "@lib", "--omit", "EXTERNAL_LIBRARY_SIZE"},
+                    "Impossibile continuare: processo di installazione terminato.\r\n\r\nSi è verificato",
+                    false},
+        HostileCase{"LibraryNamedDotDot", {"--library", "@lib", "--library-name", ".."}, kDamaged, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExtractionTest, TheLibraryErrorCarriesTheStandardErrorForm) {
+    writeFile(root.file("lib.so"), QByteArray(300, 'L'));
+    const QString path = build({"--library", root.file("lib.so"), "--library-size", "x1"});
+    auto form = formFor(path);
+    EXPECT_FALSE(form->ExtractPackage(path, 0, form->WorkFolder));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().title, kApplicationTitle + " - Errore critico");
+    EXPECT_TRUE(boxes.last().text.startsWith(
+        "Impossibile continuare: processo di installazione terminato.\r\n\r\n"
+        "Si è verificato il seguente errore durante l'estrazione del pacchetto dal file \"setup\":\r\n"));
+    EXPECT_TRUE(boxes.last().text.contains(
+        "\r\n\r\nIl file autoestraente setup non contiene pacchetti o è corrotto."));
+}
+
+TEST_F(ExtractionTest, ATruncatedPackageIsDamaged) {
+    const QString path = build();
+    for (qint64 keep :
+         {QFileInfo(path).size() - 1000, QFileInfo(programPath("Ravok")).size() + 60, qint64(10)}) {
+        const QString cut = pkg("cut");
+        QFile::remove(cut);
+        writeFile(cut, contentOf(path).left(keep));
+        forms::ScriptedBoxes local;
+        TFormMain form(cut);
+        form.FormCreate();
+        form.FormShow({});
+        EXPECT_TRUE(anyBoxContains(local, kDamaged)) << keep;
+        EXPECT_TRUE(engineRuns().isEmpty());
+    }
+}
+
+// Names taken from the package become plain file names inside the working
+// folder, whatever folder parts or control characters they carry.
+TEST_F(ExtractionTest, NamesFromThePackageNeverLeaveTheWorkingFolder) {
+    writeFile(root.file("lib.so"), QByteArray(300, 'L'));
+    const struct {
+        QStringList options;
+        QString folder;
+        QString engine;
+        QString library;
+    } cases[] = {
+        {{"--engine-name", "../../../evil"}, "Pelmar", "RAVOKevil", ""},
+        {{"--engine-name", "/etc/evil"}, "Pelmar", "RAVOKevil", ""},
+        {{"--engine-name", ".."}, "Pelmar", "RAVOK", ""},
+        {{"--package-name", "../../escape"}, "escape", "RAVOKstand-in-engine", ""},
+        {{"--package-name", "Pel\x01mar\tX\x1b"}, "PelmarX", "RAVOKstand-in-engine", ""},
+        {{"--library", root.file("lib.so"), "--library-name", "../../x.so"},
+         "Pelmar",
+         "RAVOKstand-in-engine",
+         "x.so"},
+        {{"--library", root.file("lib.so"), "--library-name", "..\\..\\y.so"},
+         "Pelmar",
+         "RAVOKstand-in-engine",
+         "y.so"},
+    };
+    for (const auto& c : cases) {
+        const QString path = build(c.options);
+        const QStringList before = outsideTmp();
+        auto form = formFor(path);
+        ASSERT_TRUE(form->ExtractPackage(path, 0, form->WorkFolder)) << qPrintable(c.options.join(' '));
+        EXPECT_EQ(form->WrapFolder, tmp("Setup " + c.folder + "_RAVOK_WrappedFile"));
+        QStringList expected = {c.engine};
+        if (!c.library.isEmpty())
+            expected.append(c.library);
+        expected.sort();
+        EXPECT_EQ(under(form->WrapFolder), expected);
+        EXPECT_EQ(outsideTmp(), before);
+        ASSERT_TRUE(QDir(form->WrapFolder).removeRecursively());
+        EXPECT_EQ(under(tmp()), QStringList());
+    }
+}
+
+TEST_F(ExtractionTest, ALibraryThatCannotBeWrittenEndsTheExtraction) {
+    // The library's name is the engine's: its place is taken, with the
+    // wrong size.
+    writeFile(root.file("lib.so"), QByteArray(300, 'L'));
+    const QString path = build({"--library", root.file("lib.so"), "--library-name", "RAVOKstand-in-engine"});
+    auto form = formFor(path);
+    EXPECT_FALSE(form->ExtractPackage(path, 0, form->WorkFolder));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith("Non è stato possibile creare il supporto run-time necessario a "
+                                             "BraskInstaller."));
+    EXPECT_TRUE(boxes.last().text.contains("Verificare che il file \"" + form->LibraryPath + "\" non sia"));
+    EXPECT_EQ(boxes.last().title, kApplicationTitle);
+}

@@ -1,0 +1,106 @@
+#include "platform/system/folders.h"
+#include "platform/system/paths.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform::system;
+
+namespace {
+
+void touch(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+} // namespace
+
+TEST(Folders, RemovingATreeRemovesLinksButNeverWhatTheyPointAt) {
+    test_support::TempDir dir;
+    const QString outside = dir.file("outside");
+    QDir().mkpath(outside);
+    touch(outside + "/keep");
+    const QString tree = dir.file("tree");
+    QDir().mkpath(tree + "/a/b");
+    touch(tree + "/a/b/file");
+    ASSERT_EQ(::symlink(outside.toLocal8Bit().constData(), (tree + "/a/link").toLocal8Bit().constData()), 0);
+    EXPECT_TRUE(removeFolderTree(tree));
+    EXPECT_FALSE(QFileInfo::exists(tree));
+    EXPECT_TRUE(QFileInfo::exists(outside + "/keep"));
+}
+
+TEST(Folders, AFolderThatIsALinkIsNotRemoved) {
+    test_support::TempDir dir;
+    QDir().mkpath(dir.file("real"));
+    touch(dir.file("real/keep"));
+    ASSERT_EQ(
+        ::symlink(dir.file("real").toLocal8Bit().constData(), dir.file("link").toLocal8Bit().constData()), 0);
+    EXPECT_FALSE(removeFolderTree(dir.file("link")));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("real/keep")));
+    EXPECT_TRUE(removeFolderTree(dir.file("absent")));
+}
+
+TEST(Folders, APrivateFolderIsMadeForThisUserAloneAndALinkIsRefused) {
+    test_support::TempDir dir;
+    const QString folder = dir.file("private");
+    ASSERT_TRUE(ensurePrivateFolder(folder));
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(ensurePrivateFolder(folder));
+
+    ASSERT_EQ(::symlink(folder.toLocal8Bit().constData(), dir.file("link").toLocal8Bit().constData()), 0);
+    EXPECT_FALSE(ensurePrivateFolder(dir.file("link")));
+    EXPECT_TRUE(isLinkOrForeign(dir.file("link")));
+    EXPECT_FALSE(isLinkOrForeign(folder));
+
+    QDir().mkpath(dir.file("open"));
+    QFile::setPermissions(dir.file("open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther);
+    EXPECT_FALSE(ensurePrivateFolder(dir.file("open")));
+}
+
+TEST(Paths, TheTemporaryFolderFollowsTmpdir) {
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/some/where");
+    EXPECT_EQ(tempFolder(), "/some/where/");
+    qunsetenv("TMPDIR");
+    EXPECT_EQ(tempFolder(), "/tmp/");
+    qputenv("TMPDIR", saved);
+}
+
+TEST(Paths, TheSystemFolderFollowsItsVariable) {
+    qputenv("SYSTEM_FOLDER", "/opt/sys/");
+    EXPECT_EQ(systemFolder(), "/opt/sys");
+    qunsetenv("SYSTEM_FOLDER");
+    EXPECT_EQ(systemFolder(), "/usr/local/lib");
+}
+
+TEST(Paths, TheLongPathResolvesLinksAndIsEmptyForNothing) {
+    test_support::TempDir dir;
+    QDir().mkpath(dir.file("real"));
+    ASSERT_EQ(
+        ::symlink(dir.file("real").toLocal8Bit().constData(), dir.file("short").toLocal8Bit().constData()),
+        0);
+    EXPECT_EQ(longPath(dir.file("short/../short")), QFileInfo(dir.file("real")).canonicalFilePath());
+    EXPECT_EQ(longPath(dir.file("missing")), QString());
+}
+
+TEST(Paths, WithoutARuntimeFolderAPrivateOneIsMadeInTheTemporaryFolder) {
+    test_support::TempDir dir;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR"), savedTmp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", dir.path().toLocal8Bit());
+    EXPECT_EQ(runtimeFolder(), dir.file("runtime-" + QString::number(::getuid())));
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qputenv("TMPDIR", savedTmp);
+}

@@ -1,0 +1,49 @@
+// Stand-in for the installation engine that the installer programs start.
+// It appends one JSON line to the file named by STAND_IN_ENGINE_LOG: its
+// arguments, its current folder, the files of its own folder with their
+// sizes and the content of LangSetting.ini there, when present. It ends with
+// the status STAND_IN_ENGINE_EXIT (default 0).
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    QJsonArray args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QDir own = QFileInfo(self).dir();
+    QJsonArray files;
+    for (const QFileInfo& f : own.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        QJsonObject entry;
+        entry[QStringLiteral("name")] = f.fileName();
+        entry[QStringLiteral("size")] = double(f.size());
+        files.append(entry);
+    }
+
+    QJsonObject line;
+    line[QStringLiteral("program")] = self;
+    line[QStringLiteral("args")] = args;
+    line[QStringLiteral("cwd")] = QDir::currentPath();
+    line[QStringLiteral("files")] = files;
+    QFile lang(own.filePath(QStringLiteral("LangSetting.ini")));
+    if (lang.open(QIODevice::ReadOnly))
+        line[QStringLiteral("langSetting")] = QString::fromUtf8(lang.readAll());
+
+    const QString logPath = qEnvironmentVariable("STAND_IN_ENGINE_LOG");
+    if (!logPath.isEmpty()) {
+        QFile log(logPath);
+        if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+            log.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    }
+    const int sleepMs = qEnvironmentVariableIntValue("STAND_IN_ENGINE_SLEEP_MS");
+    if (sleepMs > 0)
+        ::usleep(useconds_t(sleepMs) * 1000);
+    return qEnvironmentVariableIntValue("STAND_IN_ENGINE_EXIT");
+}
