@@ -347,6 +347,9 @@ RecordSourceQuery parseRecordSource(const QString& source) {
         const Token& t = tokens[r];
         if (t.kind == Tok::Space)
             continue;
+        if (t.text == u";")
+            throw JetError(errTrailingCharacters,
+                           QStringLiteral("Characters found after end of SQL statement."));
         const bool first = r == k + 1 || join(tokens, k + 1, r).isEmpty();
         if (first && !isWord(t, "WHERE") && !isWord(t, "ORDER"))
             throw unsupported(QStringLiteral("more than one table or an alias"));

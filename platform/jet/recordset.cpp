@@ -122,11 +122,14 @@ void Recordset::requireCurrent() const {
         throw JetError(errRecordDeleted, QStringLiteral("Record is deleted."));
 }
 
+// A set whose rows were all deleted stands on its last deleted row, neither
+// at its start nor at its end, until the next move: a walk that deletes as it
+// goes ends with MoveNext, as in the engine.
 bool Recordset::eof() const {
-    return !open_ || recordCount() == 0 || pos_ >= int(keys_.size());
+    return !open_ || keys_.empty() || pos_ >= int(keys_.size());
 }
 bool Recordset::bof() const {
-    return !open_ || recordCount() == 0 || pos_ < 0;
+    return !open_ || keys_.empty() || pos_ < 0;
 }
 
 int Recordset::recordCount() const {

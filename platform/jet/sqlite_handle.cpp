@@ -72,7 +72,8 @@ int numberFor(int code, const QString& message) {
         return errTableNotFound;
     if (message.startsWith("no such column"))
         return errUnknownColumn;
-    if (message.contains("syntax error") || message.contains("unrecognized token"))
+    if (message.contains("syntax error") || message.contains("unrecognized token") ||
+        message.contains("incomplete input"))
         return errSyntax;
     return errEngine;
 }
