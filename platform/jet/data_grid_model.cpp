@@ -7,8 +7,15 @@
 namespace jet {
 
 DataGridModel::DataGridModel(DataControl& control, QObject* parent)
-    : QAbstractTableModel(parent), control_(control) {
-    Recordset& rs = control_.recordset();
+    : QAbstractTableModel(parent), control_(&control) {
+    Recordset& rs = control.recordset();
+    // A grid may outlive its control (window teardown order): it then shows
+    // nothing rather than reading a destroyed record set.
+    connect(&control, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        control_ = nullptr;
+        endResetModel();
+    });
     connect(&rs, &Recordset::reset, this, &DataGridModel::onReset);
     connect(&rs, &Recordset::currentChanged, this, &DataGridModel::onCurrentChanged);
     connect(&rs, &Recordset::rowChanged, this, [this](int position) {
@@ -34,7 +41,9 @@ void DataGridModel::bindSelection(QItemSelectionModel* selection) {
     connect(selection, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (syncing_ || !current.isValid())
             return;
-        Recordset& rs = control_.recordset();
+        if (!control_)
+            return;
+        Recordset& rs = control_->recordset();
         if (rs.isOpen() && current.row() != rs.absolutePosition() && !rs.isDeletedAt(current.row()))
             rs.moveTo(current.row());
     });
@@ -54,7 +63,7 @@ void DataGridModel::onCurrentChanged(int) {
 void DataGridModel::selectCurrent() {
     if (!selection_)
         return;
-    const Recordset& rs = control_.recordset();
+    const Recordset& rs = records();
     syncing_ = true;
     const int pos = rs.absolutePosition();
     if (rs.isOpen() && pos >= 0 && pos < rowCount() && columnCount() > 0) {
@@ -66,14 +75,19 @@ void DataGridModel::selectCurrent() {
     syncing_ = false;
 }
 
+const Recordset& DataGridModel::records() const {
+    static const Recordset closed;
+    return control_ ? control_->recordset() : closed;
+}
+
 int DataGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : control_.recordset().rowCount();
+    return parent.isValid() ? 0 : records().rowCount();
 }
 
 int DataGridModel::columnCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
-    return columns_.isEmpty() ? control_.recordset().fieldCount() : int(columns_.size());
+    return columns_.isEmpty() ? records().fieldCount() : int(columns_.size());
 }
 
 int DataGridModel::fieldIndexOf(int column) const {
@@ -81,12 +95,12 @@ int DataGridModel::fieldIndexOf(int column) const {
         return column;
     if (column < 0 || column >= columns_.size())
         return -1;
-    return control_.recordset().fieldIndex(columns_[column].field);
+    return records().fieldIndex(columns_[column].field);
 }
 
 QVariant DataGridModel::rawValue(int row, int column) const {
     try {
-        return control_.recordset().valueAt(row, fieldIndexOf(column));
+        return records().valueAt(row, fieldIndexOf(column));
     } catch (const JetError&) {
         // A file that went away under an open grid shows empty cells; the
         // next Refresh reports it.
@@ -113,7 +127,7 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     if (role == Qt::DisplayRole) {
-        if (control_.recordset().isDeletedAt(index.row()))
+        if (records().isDeletedAt(index.row()))
             return QStringLiteral("#Eliminato");
         return displayText(rawValue(index.row(), index.column()));
     }
@@ -129,7 +143,7 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
         return section + 1;
     if (!columns_.isEmpty())
         return section < columns_.size() ? QVariant(columns_[section].caption) : QVariant();
-    const Recordset& rs = control_.recordset();
+    const Recordset& rs = records();
     return section < rs.fieldCount() ? QVariant(rs.fieldName(section)) : QVariant();
 }
 

@@ -49,7 +49,9 @@ private:
     void onCurrentChanged(int position);
     void selectCurrent();
 
-    DataControl& control_;
+    const Recordset& records() const;
+
+    QPointer<DataControl> control_;
     QList<Column> columns_;
     QPointer<QItemSelectionModel> selection_;
     bool syncing_ = false;

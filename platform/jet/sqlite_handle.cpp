@@ -163,6 +163,8 @@ void Connection::fail(int code, const QString& context) const {
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
     QString text = context.isEmpty() ? message : QStringLiteral("%1: %2").arg(context, message);
     const int number = numberFor(code, message);
+    if (number == errTableNotFound || number == errUnknownColumn)
+        text = QStringLiteral("%1 (database '%2')").arg(text, path_);
     if (number == errReadOnly)
         text = QStringLiteral("Cannot update. Database '%1' is read-only (%2).").arg(path_, message);
     else if (number == errLocked)

@@ -94,3 +94,13 @@ TEST_F(GridModelTest, AnAppendedRowJoinsTheGrid) {
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.data(model.index(0, msg.recordset().fieldIndex("destinatario"))).toString(), "nuovo");
 }
+
+TEST_F(GridModelTest, AGridThatOutlivesItsControlShowsNothing) {
+    auto msg = std::make_unique<DataControl>();
+    DataGridModel model(*msg);
+    bind(*msg, path, "SELECT * FROM MESSAGGI WHERE TIPO=1");
+    EXPECT_EQ(model.rowCount(), 500);
+    msg.reset();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+}

@@ -82,6 +82,7 @@ TEST_F(JetErrors, AFileOfAnotherSchemaNamesTheMissingTableOrField) {
     JetError e = bindError(path, "SELECT * FROM MESSAGGI WHERE TIPO=1 ORDER BY DATA DESC");
     EXPECT_EQ(e.number(), errTableNotFound);
     EXPECT_TRUE(e.text().contains("MESSAGGI")) << e.what();
+    EXPECT_TRUE(e.text().contains(path)) << e.what();
     e = bindError(path, "SELECT * FROM DESTINATARI WHERE NOPE=1");
     EXPECT_EQ(e.number(), errUnknownColumn);
     EXPECT_TRUE(e.text().contains("NOPE")) << e.what();
