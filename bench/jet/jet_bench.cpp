@@ -174,6 +174,40 @@ void BM_ShowAddressBook(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowAddressBook)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A name search in the address book (the pane's query, the typed text bound
+// as a Jet pattern) against SQLite's own LIKE over the same rows.
+void BM_SearchAddressBook(benchmark::State& state) {
+    const QString path = files().rubrica;
+    double jetTime = 0, bareTime = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        jet::DataControl dc;
+        jet::DataGridModel model(dc);
+        dc.setDatabaseName(path);
+        dc.setRecordSource(
+            "SELECT * FROM DESTINATARI WHERE  COGNOMENOME LIKE ? ORDER BY CATEGORIA ASC,COGNOMENOME ASC");
+        dc.setParameters({QStringLiteral("*cognome12*")});
+        dc.refresh();
+        for (int r = 0; r < std::min(kScreenRows, model.rowCount()); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                benchmark::DoNotOptimize(model.data(model.index(r, c)));
+        auto t1 = Clock::now();
+        const int m = bareFetch(path,
+                                "SELECT * FROM DESTINATARI WHERE COGNOMENOME LIKE '%cognome12%' "
+                                "ORDER BY CATEGORIA ASC,COGNOMENOME ASC",
+                                true);
+        auto t2 = Clock::now();
+        if (m != model.rowCount())
+            state.SkipWithError("the two searches disagree");
+        jetTime += seconds(t1 - t0);
+        bareTime += seconds(t2 - t1);
+        state.SetIterationTime(seconds(t1 - t0));
+    }
+    state.counters["ratio"] = jetTime / bareTime;
+    state.counters["bare_ms"] = 1000 * bareTime / double(state.iterations());
+}
+BENCHMARK(BM_SearchAddressBook)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The folder counts: each folder bound, refreshed, moved to its last row and
 // counted, against the bare query stepping the same rows.
 void BM_CountFolders(benchmark::State& state) {

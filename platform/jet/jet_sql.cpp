@@ -7,14 +7,18 @@
 
 namespace jet {
 
-namespace {
+namespace {} // namespace
 
-struct PatternToken {
+struct LikePattern::Token {
     enum Kind { Star, AnyChar, Digit, Literal, Set } kind = Literal;
     char16_t ch = 0;
     bool negated = false;
     std::vector<std::pair<char16_t, char16_t>> ranges;
 };
+
+namespace {
+
+using PatternToken = LikePattern::Token;
 
 char16_t fold(char16_t c) {
     return QChar(c).toCaseFolded().unicode();
@@ -93,17 +97,20 @@ bool matchesOne(const PatternToken& t, char16_t c) {
 
 } // namespace
 
-bool likeMatch(QStringView text, QStringView pattern, bool* invalid) {
-    std::vector<PatternToken> tokens;
-    if (invalid)
-        *invalid = false;
-    if (!compilePattern(pattern, tokens)) {
-        if (invalid)
-            *invalid = true;
-        return false;
-    }
+LikePattern::LikePattern() = default;
+LikePattern::~LikePattern() = default;
+
+std::unique_ptr<LikePattern> LikePattern::compile(QStringView pattern) {
+    std::unique_ptr<LikePattern> p(new LikePattern);
+    if (!compilePattern(pattern, p->tokens_))
+        return nullptr;
+    return p;
+}
+
+bool LikePattern::matches(QStringView text) const {
     // Every token but the star takes exactly one character, so one remembered
     // star is enough: the walk stays linear in text times pattern.
+    const std::vector<PatternToken>& tokens = tokens_;
     const size_t m = tokens.size();
     qsizetype ti = 0;
     size_t pi = 0;
@@ -126,6 +133,13 @@ bool likeMatch(QStringView text, QStringView pattern, bool* invalid) {
     while (pi < m && tokens[pi].kind == PatternToken::Star)
         ++pi;
     return pi == m;
+}
+
+bool likeMatch(QStringView text, QStringView pattern, bool* invalid) {
+    const auto compiled = LikePattern::compile(pattern);
+    if (invalid)
+        *invalid = !compiled;
+    return compiled && compiled->matches(text);
 }
 
 QString likeEscape(const QString& text) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
 
 // The Jet SQL dialect that the windows write, turned into SQLite's.
@@ -23,6 +24,20 @@ namespace jet {
 // "[a-z]", "[!...]" one character of (not of) a set; "[*]" matches a star.
 // Letters match without regard to case. *invalid is set for an unclosed "[".
 bool likeMatch(QStringView text, QStringView pattern, bool* invalid = nullptr);
+
+// A pattern compiled once, for a query that matches it against many rows.
+class LikePattern {
+public:
+    ~LikePattern();
+    // Null for an invalid pattern (an unclosed "[").
+    static std::unique_ptr<LikePattern> compile(QStringView pattern);
+    bool matches(QStringView text) const;
+    struct Token;
+
+private:
+    LikePattern();
+    std::vector<Token> tokens_;
+};
 
 // Text that matches itself in a LIKE pattern: each "*", "?", "#" and "["
 // enclosed in brackets.

@@ -33,19 +33,31 @@ void jetLikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         const int bytes = sqlite3_value_bytes16(v);
         return QStringView(static_cast<const char16_t*>(p), bytes / 2);
     };
-    const QStringView pattern = text16(argv[0]);
-    const QStringView text = text16(argv[1]);
-    bool invalid = false;
-    const bool matched = likeMatch(text, pattern, &invalid);
-    if (invalid) {
-        sqlite3_result_error(ctx, "Invalid pattern string", -1);
-        return;
+    // The pattern is the same for every row of a query: compile it once and
+    // keep it with the statement.
+    auto* compiled = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (!compiled) {
+        std::unique_ptr<LikePattern> fresh = LikePattern::compile(text16(argv[0]));
+        if (!fresh) {
+            sqlite3_result_error(ctx, "Invalid pattern string", -1);
+            return;
+        }
+        compiled = fresh.release();
+        sqlite3_set_auxdata(ctx, 0, compiled, [](void* p) { delete static_cast<LikePattern*>(p); });
+        // SQLite may drop it at once (a pattern that is no constant): read it back.
+        compiled = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+        if (!compiled) {
+            const auto once = LikePattern::compile(text16(argv[0]));
+            sqlite3_result_int(ctx, once->matches(text16(argv[1])) ? 1 : 0);
+            return;
+        }
     }
+    const bool matched = compiled->matches(text16(argv[1]));
     sqlite3_result_int(ctx, matched ? 1 : 0);
 }
 
 void registerFunctions(sqlite3* db) {
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db, "like", 2, flags, nullptr, jetLikeFunction, nullptr, nullptr);
     sqlite3_create_function(db, "like", 3, flags, nullptr, jetLikeFunction, nullptr, nullptr);
 }
