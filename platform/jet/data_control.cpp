@@ -2,6 +2,8 @@
 
 #include "platform/jet/jet_error.h"
 
+#include <sqlite3.h>
+
 namespace jet {
 
 DataControl::DataControl(QObject* parent) : QObject(parent) {}
@@ -33,6 +35,26 @@ void DataControl::refresh() {
         throw;
     }
     emit refreshed();
+}
+
+int DataControl::execute(const QString& jetSql, const QVariantList& parameters) {
+    const QString sql = translateSql(jetSql);
+    const QString verb = sql.section(u' ', 0, 0).toUpper();
+    if (verb != u"DELETE" && verb != u"UPDATE" && verb != u"INSERT")
+        throw JetError(
+            errInvalidStatement,
+            QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT' or 'UPDATE' in '%1'.")
+                .arg(jetSql));
+    Connection connection = Connection::open(databaseName_);
+    Statement statement(connection, sql);
+    if (statement.parameterCount() != parameters.size())
+        throw JetError(errUnknownColumn, QStringLiteral("Too few parameters. Expected %1, given %2.")
+                                             .arg(statement.parameterCount())
+                                             .arg(parameters.size()));
+    for (int i = 0; i < parameters.size(); ++i)
+        statement.bind(i + 1, parameters[i]);
+    statement.step();
+    return sqlite3_changes(connection.handle());
 }
 
 bool DataControl::isReadOnly() const {

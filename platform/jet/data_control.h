@@ -41,6 +41,13 @@ public:
     // closed and reads as empty.
     void refresh();
 
+    // Runs one Jet SQL DELETE, UPDATE or INSERT on the control's database,
+    // with the values of its "?" marks bound; gives the number of rows it
+    // changed. For emptying a table in one statement rather than row by row
+    // (every row written through a record set is its own transaction). The
+    // open record set keeps its key set: rows gone read as deleted.
+    int execute(const QString& jetSql, const QVariantList& parameters = {});
+
     Recordset& recordset() { return recordset_; }
     const Recordset& recordset() const { return recordset_; }
     // True when the open file cannot be written (writes then fail with 3027).

@@ -357,3 +357,19 @@ TEST_F(RecordsetTest, WritesAreCheckedAgainstTheFieldType) {
     rs.update();
     EXPECT_EQ(rs.field("NOTIFICA").toInt(), 3);
 }
+
+TEST_F(RecordsetTest, ExecuteEmptiesAFolderInOneStatement) {
+    DataControl dc;
+    bind(dc, path, "select * from messaggi where tipo=1");
+    EXPECT_EQ(dc.execute("DELETE FROM MESSAGGI WHERE TIPO=?", {1}), 3);
+    EXPECT_THROW(dc.recordset().field("TIPO"), JetError); // the open set's rows are gone
+    EXPECT_EQ(dc.execute(R"(UPDATE MESSAGGI SET STATO = "Inviato" WHERE DATA < #01/01/2025#)"), 1);
+    for (const char* bad :
+         {"SELECT * FROM MESSAGGI", "DELETE FROM MESSAGGI; DROP TABLE SETUP", "DROP TABLE SETUP"})
+        EXPECT_THROW(dc.execute(QString::fromUtf8(bad)), JetError) << bad;
+    EXPECT_THROW(dc.execute("DELETE FROM MESSAGGI WHERE TIPO=?"), JetError); // no value bound
+    bind(dc, path, "MESSAGGI");
+    EXPECT_EQ(dc.recordset().recordCount(), 1);
+    bind(dc, path, "SETUP");
+    EXPECT_TRUE(dc.recordset().eof());
+}
