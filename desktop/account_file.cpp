@@ -1,0 +1,75 @@
+#include "desktop/account_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace desktop {
+
+namespace {
+
+// The 8-bit code page of the program's files; Latin-1 where the library
+// offers no Windows code page.
+QString decode(const QByteArray& bytes) {
+    QStringDecoder d("windows-1252");
+    if (d.isValid())
+        return d.decode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+QByteArray encode(const QString& text) {
+    QStringEncoder e("windows-1252");
+    if (e.isValid())
+        return e.encode(text);
+    return text.toLatin1();
+}
+
+} // namespace
+
+Account readAccount(const QString& path, const PasswordProtection& protection) {
+    Account account;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return account;
+    const QString text = decode(f.readAll());
+    QStringList lines = text.split(u'\n');
+    for (QString& l : lines)
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+    if (!lines.isEmpty())
+        account.login = lines[0];
+    if (lines.size() > 1) {
+        const QString line = lines[1];
+        std::optional<QString> plain;
+        if (protection.unprotect)
+            plain = protection.unprotect(line);
+        account.password = plain ? *plain : line;
+    }
+    return account;
+}
+
+bool writeAccount(const QString& path, const Account& account, const PasswordProtection& protection,
+                  QString* error) {
+    if (!protection.protect) {
+        if (error)
+            *error = QStringLiteral("no password protection is set");
+        return false;
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const QByteArray body =
+        encode(account.login) + "\r\n" + encode(protection.protect(account.password)) + "\r\n";
+    if (f.write(body) != body.size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace desktop

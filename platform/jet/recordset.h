@@ -1,0 +1,147 @@
+#pragma once
+
+#include "platform/jet/jet_sql.h"
+#include "platform/jet/jet_value.h"
+#include "platform/jet/sqlite_handle.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace jet {
+
+class Recordset;
+
+// One field of the current row, as Fields("name") gives it.
+class FieldRef {
+public:
+    FieldRef(Recordset& rs, int index) : rs_(&rs), index_(index) {}
+    QVariant value() const;
+    bool isNull() const { return jet::isNull(value()); }
+    void setValue(const QVariant& value);
+    FieldRef& operator=(const QVariant& value) {
+        setValue(value);
+        return *this;
+    }
+    QString name() const;
+
+private:
+    Recordset* rs_;
+    int index_;
+};
+
+// The rows of one record source, keyed by row id (a dynaset).
+//
+// Invariants: the key set is taken once, at the data control's Refresh; rows
+// are read by key only when they are asked for, so a change made through any
+// control shows on the next read, and a row edited out of the query's
+// condition stays in the set until the next Refresh. Rows appended with
+// AddNew join the end of the set; deleted rows keep their place but are
+// skipped by the moves and read as "Record is deleted".
+//
+// Positions run from 0 to rowCount() - 1; before the first is BOF, after the
+// last EOF. A record set that is not open (never refreshed, or its Refresh
+// failed) reads as empty: eof() and bof() are true, so a walk ends at once,
+// and the moves and field access throw.
+class Recordset : public QObject {
+    Q_OBJECT
+public:
+    enum class EditMode { None, Edit, AddNew };
+
+    explicit Recordset(QObject* parent = nullptr);
+    ~Recordset() override;
+
+    bool isOpen() const { return open_; }
+    bool eof() const;
+    bool bof() const;
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    // Moves to an absolute position (0-based) that holds a row; for grids.
+    void moveTo(int position);
+    // The current position, or -1 at BOF, rowCount() at EOF.
+    int absolutePosition() const { return pos_; }
+    // Rows in the set, deleted ones not counted.
+    int recordCount() const;
+
+    int fieldCount() const { return int(fields_.size()); }
+    QString fieldName(int index) const;
+    // -1 when no field has that name (matched without regard to case).
+    int fieldIndex(const QString& name) const;
+    FieldKind fieldKind(int index) const;
+
+    // Reads the current row (or, while editing, the edit buffer).
+    QVariant field(const QString& name) const;
+    QVariant field(int index) const;
+    // Writes into the edit buffer; only between AddNew/Edit and Update.
+    void setField(const QString& name, const QVariant& value);
+    void setField(int index, const QVariant& value);
+    FieldRef fields(const QString& name);
+
+    void addNew();
+    void edit();
+    void update();
+    void cancelUpdate();
+    void deleteRecord();
+    EditMode editMode() const { return mode_; }
+    // The position of the row last written by Update (-1 before any).
+    int lastModifiedPosition() const { return lastModified_; }
+
+    // For grids: every position of the key set, deleted rows included.
+    int rowCount() const { return int(keys_.size()); }
+    bool isDeletedAt(int position) const;
+    // The field's value at a position without moving; Null for a deleted row.
+    QVariant valueAt(int position, int fieldIndex) const;
+
+signals:
+    // The whole set changed (Refresh, or closed).
+    void reset();
+    void currentChanged(int position);
+    void rowChanged(int position);
+    void rowAppended(int position);
+
+private:
+    friend class DataControl;
+    struct FieldInfo {
+        QString name;
+        FieldKind kind;
+        QString column; // the table column it writes to; empty when read-only
+        bool isKey = false;
+    };
+    using Row = std::vector<QVariant>;
+
+    void openSet(std::unique_ptr<Connection> connection, const RecordSourceQuery& query,
+                 const QVariantList& parameters);
+    void close();
+    void requireOpen() const;
+    void requireCurrent() const;
+    void setPosition(int position);
+    int nextLive(int from, int step) const;
+    const Row* rowAt(int position) const;
+    void discardEdit();
+
+    bool open_ = false;
+    std::unique_ptr<Connection> connection_;
+    QString table_;
+    std::vector<FieldInfo> fields_;
+    QHash<QString, int> byName_; // lower-case name -> index
+    std::vector<std::int64_t> keys_;
+    std::vector<bool> deleted_;
+    int deletedCount_ = 0;
+    int pos_ = -1;
+    int lastModified_ = -1;
+    EditMode mode_ = EditMode::None;
+    Row buffer_;
+    std::vector<bool> dirty_;
+    mutable Statement rowStatement_;
+    mutable std::unordered_map<std::int64_t, std::unique_ptr<Row>> cache_;
+};
+
+} // namespace jet

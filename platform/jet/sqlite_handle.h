@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace jet {
+
+// One open SQLite connection: the only owner of its handle. The Jet LIKE
+// function is registered on every connection, so any query prepared through
+// it matches patterns the way the windows expect.
+class Connection {
+public:
+    Connection() = default;
+    // Opens an existing file for reading and writing (read-only when the file
+    // is). Throws JetError for a missing, unreadable, locked or foreign file.
+    static Connection open(const QString& path);
+    // Creates (or opens) the file; for the tool that makes empty databases.
+    static Connection create(const QString& path);
+
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    bool isOpen() const { return db_ != nullptr; }
+    sqlite3* handle() const { return db_; }
+    const QString& path() const { return path_; }
+    bool isReadOnly() const;
+
+    // Runs statements without results (schema scripts); throws JetError.
+    void exec(const QString& sql);
+    // Throws a JetError for the connection's last error, with context.
+    [[noreturn]] void fail(int code, const QString& context) const;
+
+    // How long a statement waits for another program's lock before failing.
+    static void setBusyTimeoutMs(int ms);
+
+private:
+    Connection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+    sqlite3* db_ = nullptr;
+    QString path_;
+};
+
+// One prepared statement: the only owner of its handle, finalized with it.
+// The connection must outlive it.
+class Statement {
+public:
+    Statement() = default;
+    Statement(const Connection& connection, const QString& sql);
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    bool isValid() const { return stmt_ != nullptr; }
+    sqlite3_stmt* handle() const { return stmt_; }
+    int parameterCount() const;
+
+    // Binds by position from 1. Dates go in as the stored date text, booleans
+    // as 0 or 1, an invalid QVariant as Null.
+    void bind(int index, const QVariant& value);
+    void bindInt64(int index, std::int64_t value);
+    // Steps once: true while a row stands.
+    bool step();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    QString columnDeclType(int i) const;
+    std::int64_t columnInt64(int i) const;
+    // The column's raw stored value: Null as an invalid QVariant.
+    QVariant columnValue(int i) const;
+
+private:
+    const Connection* connection_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+} // namespace jet
