@@ -366,8 +366,11 @@ Variant ScriptHost::evaluate(const QString& expr, InvokeKind kind, const Variant
         automation::DispId id = 0;
         if (const auto* n = std::get_if<QString>(&member)) {
             auto found = obj->idsOfNames(*n);
-            if (!found)
-                throw AutomationError::runtime(automation::ErrNoMember, obj->className());
+            if (!found) {
+                const auto& ti = obj->typeInfo();
+                throw AutomationError::runtime(automation::ErrNoMember,
+                                               ti.library.isEmpty() ? ti.className : ti.library);
+            }
             id = *found;
         } else {
             id = std::get<automation::DispId>(member);
