@@ -170,8 +170,12 @@ QString Variant::toString() const {
     case Kind::Integer:
     case Kind::Long:
         return QString::number(v.value_.toInt());
-    case Kind::Double:
-        return QString::number(v.value_.toDouble(), 'g', 15);
+    case Kind::Double: {
+        // Fifteen significant digits and an upper-case exponent, as the run time writes them.
+        QString s = QString::number(v.value_.toDouble(), 'g', 15);
+        s.replace(u'e', u'E');
+        return s;
+    }
     case Kind::Boolean:
         return v.value_.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Date:

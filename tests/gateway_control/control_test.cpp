@@ -293,3 +293,13 @@ TEST(Config, MissingSerialIsAClearError) {
     f.close();
     EXPECT_THROW(requireSerial(), AutomationError);
 }
+
+TEST(StartMain, DeletesALeftoverLogBesideTheLibraryOnANewThread) {
+    const QString log = libraryFolder() + QStringLiteral("/OrvantaLog.txt");
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old log");
+    f.close();
+    std::thread([] { OrvantaActiveX::create(); }).join();
+    EXPECT_FALSE(QFile::exists(log));
+}

@@ -55,6 +55,7 @@ TEST(Variant, BooleanAndStringConversions) {
     EXPECT_EQ(errorOf([] { Variant::string(QStringLiteral("xyz")).toBool(); }), 13);
     EXPECT_EQ(Variant::boolean(false).toString(), QStringLiteral("False"));
     EXPECT_EQ(Variant::fromDouble(0.1).toString(), QStringLiteral("0.1"));
+    EXPECT_EQ(Variant::fromDouble(1e20).toString(), QStringLiteral("1E+20"));
     EXPECT_EQ(Variant::date(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))).toString(),
               QStringLiteral("2026-01-02 03:04:05"));
 }
