@@ -141,3 +141,22 @@ TEST(ScriptHostFormat, WritesValuesAsTheProtocolSays) {
     EXPECT_EQ(ScriptHost::format(Variant::date(QDateTime(QDate(2026, 12, 18), QTime(9, 5)))),
               QStringLiteral("2026-12-18 09:05:00"));
 }
+
+TEST_F(Host, PrintsEventsAndLoopsOverCollections) {
+    QProcess reg;
+    reg.setProcessEnvironment(env_);
+    reg.start(bin(QStringLiteral("regsvr")), {buildDir() + QStringLiteral("/tests/libticker_server.so")});
+    ASSERT_TRUE(reg.waitForFinished(30000));
+    ASSERT_EQ(reg.exitCode(), 0);
+    const QStringList out = run(QStringLiteral("new t Test.Ticker\n"
+                                               "call t.Tick(2)\n"
+                                               "let same = t.Self\n"
+                                               "call t.#1(1)\n"
+                                               "release same\n"
+                                               "for x in t.Self\n"
+                                               "get t.Item(1)\n"
+                                               "next\n"
+                                               "release t\n"));
+    EXPECT_EQ(out, (QStringList{"ok", "event Ticked 0", "event Ticked 1", "= Empty", "ok", "event Ticked 0",
+                                "= Empty", "ok", "= 10", "= 10", "= 10", "ok"}));
+}
