@@ -37,8 +37,10 @@ std::optional<DispId> DispatchObject::idsOfNames(const QString& name) const {
 
 Variant DispatchObject::invoke(const QString& name, InvokeKind kind, const Args& args) {
     auto id = idsOfNames(name);
-    if (!id)
-        throw AutomationError::runtime(ErrNoMember, className());
+    if (!id) {
+        const TypeInfo& ti = typeInfo();
+        throw AutomationError::runtime(ErrNoMember, ti.library.isEmpty() ? ti.className : ti.library);
+    }
     return invoke(*id, kind, args);
 }
 
