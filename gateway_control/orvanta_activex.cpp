@@ -1,0 +1,387 @@
+#include "gateway_control/orvanta_activex.h"
+
+#include "gateway_control/quor_notified_messages.h"
+#include "gateway_control/quor_reception_keys.h"
+#include "gateway_control/quor_send_messages.h"
+#include "gateway_control/resources.h"
+#include "gateway_control/start.h"
+#include "gateway_control/type_library.h"
+#include "platform/automation/property_bag.h"
+#include "platform/automation/type_info.h"
+#include "platform/crypt/protected_text.h"
+#include "platform/forms/boxes.h"
+#include "platform/vbrt/strings.h"
+
+namespace orvanta {
+
+using automation::Args;
+using automation::Variant;
+
+namespace {
+
+ModuleState& S() {
+    return Start::state();
+}
+
+// Runs an accessor with errors ignored, as the property-bag events do.
+template <class F> void ignoringErrors(F f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+// The stored form of a password in the bag.
+QString protectedForm(const QString& plain) {
+    return plain.isEmpty() ? plain : secrets::protect(plain);
+}
+
+// A stored password: the protected form is opened; any other text is a plain
+// password written by an earlier version. A protected value that does not
+// open (another user's key) is no password at all.
+QString plainForm(const QString& stored) {
+    auto plain = secrets::unprotect(stored);
+    if (!plain)
+        throw automation::AutomationError(
+            automation::ErrInvalidCall, kSource,
+            QStringLiteral("A stored password cannot be read with this user's key"));
+    return *plain;
+}
+
+} // namespace
+
+std::shared_ptr<OrvantaActiveX> OrvantaActiveX::create() {
+    auto control = std::shared_ptr<OrvantaActiveX>(new OrvantaActiveX());
+    control->initialize();
+    return control;
+}
+
+void OrvantaActiveX::initialize() {
+    try {
+        fixSize();
+        Start::resetToDefaults();
+    } catch (const std::exception& e) {
+        const QString why = dynamic_cast<const automation::AutomationError*>(&e)
+                                ? static_cast<const automation::AutomationError&>(e).description()
+                                : QString::fromUtf8(e.what());
+        forms::MsgBox(QStringLiteral("Impossible create the object Orvanta: ") + why +
+                          QStringLiteral("\nTo contact the technical support"),
+                      forms::vbCritical, QStringLiteral("Orvanta"));
+    }
+}
+
+OrvantaActiveX::~OrvantaActiveX() {
+    // Terminate: the collections go in this order; settings, error state and
+    // account information stay for the thread's other instances.
+    ignoringErrors([] {
+        ModuleState& s = S();
+        auto keys = std::move(s.receptionKeys);
+        if (keys)
+            keys->emptyList();
+        keys.reset();
+        auto notify = std::move(s.messagesToNotify);
+        if (notify)
+            notify->emptyList();
+        notify.reset();
+        auto send = std::move(s.messagesToSend);
+        if (send)
+            send->emptyList();
+    });
+}
+
+void OrvantaActiveX::fixSize() {
+    width_ = kWidthTwips;
+    height_ = kHeightTwips;
+}
+
+void OrvantaActiveX::resize(int, int) {
+    fixSize();
+}
+
+void OrvantaActiveX::initProperties() {
+    fixSize();
+}
+
+void OrvantaActiveX::readProperties(automation::PropertyBag& bag) {
+    ModuleState& s = S();
+    // Each key on its own: a value that cannot be read leaves that setting as it was.
+    ignoringErrors(
+        [&] { Start::setUserName(bag.read(QStringLiteral("UserName"), Variant::string({})).toString()); });
+    ignoringErrors([&] {
+        Start::setPassword(plainForm(bag.read(QStringLiteral("Password"), Variant::string({})).toString()));
+    });
+    ignoringErrors([&] { s.zmrCode = bag.read(QStringLiteral("ZMRCode"), Variant::string({})).toString(); });
+    ignoringErrors(
+        [&] { s.testMode = bag.read(QStringLiteral("TestMode"), Variant::boolean(false)).toBool(); });
+    ignoringErrors(
+        [&] { s.encryptSSL = bag.read(QStringLiteral("encryptSSL"), Variant::boolean(true)).toBool(); });
+    ignoringErrors([&] {
+        s.automaticProxy = bag.read(QStringLiteral("UseAutomayicProxy"), Variant::boolean(true)).toBool();
+    });
+    ignoringErrors([&] { s.proxy = bag.read(QStringLiteral("Proxy"), Variant::string({})).toString(); });
+    ignoringErrors(
+        [&] { s.proxyPort = bag.read(QStringLiteral("ProxyPort"), Variant::string({})).toString(); });
+    ignoringErrors(
+        [&] { s.proxyUsername = bag.read(QStringLiteral("PRoxyUsername"), Variant::string({})).toString(); });
+    ignoringErrors([&] {
+        s.proxyPassword =
+            plainForm(bag.read(QStringLiteral("ProxyPassword"), Variant::string({})).toString());
+    });
+}
+
+void OrvantaActiveX::writeProperties(automation::PropertyBag& bag) {
+    const ModuleState& s = S();
+    const Variant empty = Variant::string({});
+    ignoringErrors([&] { bag.write(QStringLiteral("UserName"), Variant::string(s.userName), empty); });
+    ignoringErrors(
+        [&] { bag.write(QStringLiteral("Password"), Variant::string(protectedForm(s.password)), empty); });
+    ignoringErrors([&] { bag.write(QStringLiteral("ZMRCode"), Variant::string(s.zmrCode), empty); });
+    ignoringErrors([&] {
+        bag.write(QStringLiteral("TestMode"), Variant::boolean(s.testMode), Variant::boolean(false));
+    });
+    ignoringErrors([&] {
+        bag.write(QStringLiteral("encryptSSL"), Variant::boolean(s.encryptSSL), Variant::boolean(true));
+    });
+    ignoringErrors([&] {
+        bag.write(QStringLiteral("UseAutomayicProxy"), Variant::boolean(s.automaticProxy),
+                  Variant::boolean(true));
+    });
+    ignoringErrors([&] { bag.write(QStringLiteral("Proxy"), Variant::string(s.proxy), empty); });
+    ignoringErrors([&] { bag.write(QStringLiteral("ProxyPort"), Variant::string(s.proxyPort), empty); });
+    ignoringErrors(
+        [&] { bag.write(QStringLiteral("PRoxyUsername"), Variant::string(s.proxyUsername), empty); });
+    ignoringErrors([&] {
+        bag.write(QStringLiteral("ProxyPassword"), Variant::string(protectedForm(s.proxyPassword)), empty);
+    });
+}
+
+// Readers and writers that clear the error state first, as every member of
+// the control does except ErrCode, ErrDescription and the collections.
+Variant OrvantaActiveX::getLastRespose() {
+    Start::clearError();
+    return Variant::string(S().lastRespose);
+}
+Variant OrvantaActiveX::getLastRequest() {
+    Start::clearError();
+    return Variant::string(S().lastRequest);
+}
+Variant OrvantaActiveX::getVersion() {
+    Start::clearError();
+    return Variant::string(QStringLiteral(ORVANTA_VERSION));
+}
+Variant OrvantaActiveX::getErrDescription() {
+    return Variant::string(S().errDescription);
+}
+Variant OrvantaActiveX::getErrCode() {
+    return Variant::integer(S().errCode);
+}
+
+// The argument is converted to the member's type before the member runs, as
+// the dispatch layer does: a value that does not convert (an object, Null,
+// a text that is no Boolean) raises type mismatch and changes nothing.
+Variant OrvantaActiveX::getEncryptSSL() {
+    Start::clearError();
+    return Variant::boolean(S().encryptSSL);
+}
+void OrvantaActiveX::putEncryptSSL(const Variant& v) {
+    const auto value = v.toBool();
+    Start::clearError();
+    S().encryptSSL = value;
+}
+Variant OrvantaActiveX::getTestMode() {
+    Start::clearError();
+    return Variant::boolean(S().testMode);
+}
+void OrvantaActiveX::putTestMode(const Variant& v) {
+    const auto value = v.toBool();
+    Start::clearError();
+    S().testMode = value;
+}
+Variant OrvantaActiveX::getUserName() {
+    Start::clearError();
+    return Variant::string(S().userName);
+}
+void OrvantaActiveX::putUserName(const Variant& v) {
+    Start::guarded([&] {
+        Start::clearError();
+        Start::setUserName(v.toString());
+    });
+}
+Variant OrvantaActiveX::getPassword() {
+    Start::clearError();
+    return Variant::string(S().password);
+}
+void OrvantaActiveX::putPassword(const Variant& v) {
+    Start::guarded([&] {
+        Start::clearError();
+        Start::setPassword(v.toString());
+    });
+}
+Variant OrvantaActiveX::getAutomaticProxy() {
+    Start::clearError();
+    return Variant::boolean(S().automaticProxy);
+}
+void OrvantaActiveX::putAutomaticProxy(const Variant& v) {
+    const auto value = v.toBool();
+    Start::clearError();
+    S().automaticProxy = value;
+}
+Variant OrvantaActiveX::getProxy() {
+    Start::clearError();
+    return Variant::string(S().proxy);
+}
+void OrvantaActiveX::putProxy(const Variant& v) {
+    const auto value = v.toString();
+    Start::clearError();
+    S().proxy = value;
+}
+Variant OrvantaActiveX::getProxyPort() {
+    Start::clearError();
+    return Variant::string(S().proxyPort);
+}
+void OrvantaActiveX::putProxyPort(const Variant& v) {
+    const auto value = v.toString();
+    Start::clearError();
+    S().proxyPort = value;
+}
+Variant OrvantaActiveX::getProxyUsername() {
+    Start::clearError();
+    return Variant::string(S().proxyUsername);
+}
+void OrvantaActiveX::putProxyUsername(const Variant& v) {
+    const auto value = v.toString();
+    Start::clearError();
+    S().proxyUsername = value;
+}
+Variant OrvantaActiveX::getProxyPassword() {
+    Start::clearError();
+    return Variant::string(S().proxyPassword);
+}
+void OrvantaActiveX::putProxyPassword(const Variant& v) {
+    const auto value = v.toString();
+    Start::clearError();
+    S().proxyPassword = value;
+}
+Variant OrvantaActiveX::getZMRcode() {
+    Start::clearError();
+    return Variant::string(S().zmrCode);
+}
+void OrvantaActiveX::putZMRcode(const Variant& v) {
+    Start::clearError();
+    ignoringErrors([&] {
+        ModuleState& s = S();
+        const QString value = v.toString();
+        const QString trimmed = vbrt::Trim(value);
+        if (trimmed.isEmpty()) {
+            s.zmrCode.clear();
+        } else if (trimmed.size() == 10 && !value.contains(u' ')) {
+            s.zmrCode = trimmed;
+        } else {
+            // Refused without a raise: the host learns of it from ErrCode only.
+            s.zmrCode.clear();
+            s.errDescription = errorText(ORVANTA_ERROR_ZMRCODE);
+            s.errCode = int16_t(ORVANTA_ERROR_ZMRCODE);
+        }
+    });
+}
+Variant OrvantaActiveX::getMessagesToSend() {
+    return Variant::object(S().messagesToSend);
+}
+Variant OrvantaActiveX::getMessagesToNotify() {
+    return Variant::object(S().messagesToNotify);
+}
+Variant OrvantaActiveX::getReceptionKeys() {
+    return Variant::object(S().receptionKeys);
+}
+
+const automation::TypeInfo& OrvantaActiveX::typeInfo() const {
+    using B = automation::TypeInfoBuilder<OrvantaActiveX>;
+    using C = OrvantaActiveX;
+    // Members without a handler belong to the gateway operations still to
+    // come; give each its method here when it lands.
+    static const automation::TypeInfo ti =
+        B(ids::OrvantaActiveX.className, ids::OrvantaActiveX.clsid, ids::OrvantaActiveX.interfaceName,
+          ids::OrvantaActiveX.iid)
+            .library(QStringLiteral("Orvanta"))
+            .help(QStringLiteral("Controllo per l'invio di SMS tramite il gateway"), 3000)
+            .eventInterface(QString::fromLatin1(ids::OrvantaActiveX.eventInterfaceName),
+                            ids::OrvantaActiveX.eventIid)
+            .get(QStringLiteral("LastRespose"), 0x68030014,
+                 QStringLiteral("Ultima risposta ricevuta dal gateway"), 3020, &C::getLastRespose)
+            .get(QStringLiteral("LastRequest"), 0x68030013,
+                 QStringLiteral("Ultima richiesta inviata al gateway"), 3030, &C::getLastRequest)
+            .get(QStringLiteral("Version"), 0x68030012, QStringLiteral("Versione del controllo"), 3040,
+                 &C::getVersion)
+            .get(QStringLiteral("ErrDescription"), 0x68030011,
+                 QStringLiteral("Descrizione dell'ultimo errore"), 3050, &C::getErrDescription)
+            .get(QStringLiteral("ErrCode"), 0x68030010, QStringLiteral("Codice dell'ultimo errore"), 3060,
+                 &C::getErrCode)
+            .put(QStringLiteral("EncryptSSL"), 0x6803000F,
+                 QStringLiteral("Usa una connessione cifrata HTTPS"), 3070, &C::putEncryptSSL)
+            .get(QStringLiteral("EncryptSSL"), 0x6803000F,
+                 QStringLiteral("Usa una connessione cifrata HTTPS"), 3070, &C::getEncryptSSL)
+            .get(QStringLiteral("TestMode"), 0x6803000E, QStringLiteral("Modalità di prova"), 3080,
+                 &C::getTestMode)
+            .put(QStringLiteral("TestMode"), 0x6803000E, QStringLiteral("Modalità di prova"), 3080,
+                 &C::putTestMode)
+            .put(QStringLiteral("UserName"), 0, QStringLiteral("Nome utente dell'account"), 3200,
+                 &C::putUserName)
+            .get(QStringLiteral("UserName"), 0, QStringLiteral("Nome utente dell'account"), 3200,
+                 &C::getUserName)
+            .put(QStringLiteral("Password"), 0x6803000D, QStringLiteral("Password dell'account"), 3130,
+                 &C::putPassword)
+            .get(QStringLiteral("Password"), 0x6803000D, QStringLiteral("Password dell'account"), 3130,
+                 &C::getPassword)
+            .get(QStringLiteral("AutomaticProxy"), 0x6803000C,
+                 QStringLiteral("Usa le impostazioni di connessione del sistema"), 3090,
+                 &C::getAutomaticProxy)
+            .put(QStringLiteral("AutomaticProxy"), 0x6803000C,
+                 QStringLiteral("Usa le impostazioni di connessione del sistema"), 3090,
+                 &C::putAutomaticProxy)
+            .put(QStringLiteral("Proxy"), 0x6803000B, QStringLiteral("Indirizzo del proxy"), 3100,
+                 &C::putProxy)
+            .get(QStringLiteral("Proxy"), 0x6803000B, QStringLiteral("Indirizzo del proxy"), 3100,
+                 &C::getProxy)
+            .put(QStringLiteral("ProxyPort"), 0x6803000A, QStringLiteral("Porta del proxy"), 3110,
+                 &C::putProxyPort)
+            .get(QStringLiteral("ProxyPort"), 0x6803000A, QStringLiteral("Porta del proxy"), 3110,
+                 &C::getProxyPort)
+            .put(QStringLiteral("ProxyUsername"), 0x68030009, QStringLiteral("Nome utente del proxy"), 3120,
+                 &C::putProxyUsername)
+            .get(QStringLiteral("ProxyUsername"), 0x68030009, QStringLiteral("Nome utente del proxy"), 3120,
+                 &C::getProxyUsername)
+            .put(QStringLiteral("ProxyPassword"), 0x68030008, QStringLiteral("Password del proxy"), 3140,
+                 &C::putProxyPassword)
+            .get(QStringLiteral("ProxyPassword"), 0x68030008, QStringLiteral("Password del proxy"), 3140,
+                 &C::getProxyPassword)
+            .put(QStringLiteral("ZMRcode"), 0x68030007, QStringLiteral("Codice dell'applicazione"), 3210,
+                 &C::putZMRcode)
+            .get(QStringLiteral("ZMRcode"), 0x68030007, QStringLiteral("Codice dell'applicazione"), 3210,
+                 &C::getZMRcode)
+            .get(QStringLiteral("NotifyServer"), 0x68030006,
+                 QStringLiteral("Notifica di consegna sul server"), 3150, nullptr)
+            .get(QStringLiteral("NotifyUser"), 0x68030005, QStringLiteral("Notifica di consegna all'utente"),
+                 3160, nullptr)
+            .get(QStringLiteral("ForeignCountry"), 0x68030004,
+                 QStringLiteral("Invio verso l'estero abilitato"), 3170, nullptr)
+            .method(QStringLiteral("ShowAboutBox"), 0x6003001D,
+                    QStringLiteral("Mostra le informazioni sul controllo"), 3180, nullptr)
+            .method(QStringLiteral("DelMessage"), 0x6003001E,
+                    QStringLiteral("Cancella un messaggio differito"), 3190, nullptr)
+            .method(QStringLiteral("GetCredit"), 0x60030020, QStringLiteral("Credito residuo dell'account"),
+                    3250, nullptr)
+            .method(QStringLiteral("TestConnection"), 0x60030021,
+                    QStringLiteral("Verifica la connessione al gateway"), 3270, nullptr)
+            .get(QStringLiteral("MessagesToSend"), 0x68030003, QStringLiteral("Coda dei messaggi da inviare"),
+                 3220, &C::getMessagesToSend)
+            .get(QStringLiteral("MessagesToNotify"), 0x68030002,
+                 QStringLiteral("Elenco degli ordini da notificare"), 3230, &C::getMessagesToNotify)
+            .get(QStringLiteral("ReceptionKeys"), 0x68030001, QStringLiteral("Chiavi di ricezione"), 3240,
+                 &C::getReceptionKeys)
+            .method(QStringLiteral("FillReceptionKeys"), 0x60030022,
+                    QStringLiteral("Carica le chiavi di ricezione"), 3260, nullptr)
+            .build();
+    return ti;
+}
+
+} // namespace orvanta

@@ -1,0 +1,185 @@
+#include "gateway_control/start.h"
+
+#include "gateway_control/cmd5.h"
+#include "gateway_control/orvanta_config.h"
+#include "gateway_control/quor_notified_messages.h"
+#include "gateway_control/quor_reception_keys.h"
+#include "gateway_control/quor_send_messages.h"
+#include "gateway_control/resources.h"
+#include "platform/vbrt/numeric.h"
+#include "platform/vbrt/strings.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <limits>
+#include <optional>
+
+namespace orvanta::Start {
+
+namespace {
+
+// Main of the module: once per thread, before the first object there.
+void Main(ModuleState& s) {
+    try {
+        const QString folder = libraryFolder();
+        if (!folder.isEmpty())
+            QFile::remove(QDir(folder).filePath(QStringLiteral("OrvantaLog.txt")));
+    } catch (...) {
+        // Errors are ignored at start-up: a leftover log is no reason to fail.
+    }
+    s.m_iPassedWeb = 0;
+    s.m_bTestConnection = false;
+}
+
+struct ThreadModule {
+    ThreadModule() { Main(state); }
+    ModuleState state;
+};
+
+// Windows-1252 codes of U+0080..U+009F's replacements in 0x80..0x9F.
+int cp1252Code(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i)
+        if (high[i] == c)
+            return 0x80 + i;
+    return '?';
+}
+
+} // namespace
+
+ModuleState& state() {
+    thread_local ThreadModule module;
+    return module.state;
+}
+
+void resetToDefaults() {
+    ModuleState& s = state();
+    const int passed = s.m_iPassedWeb;
+    const bool raw = s.m_bTestConnection;
+    // The old collections go only after the new state is in place, so that a
+    // collection's destructor never sees a half-reset module.
+    ModuleState old = std::move(s);
+    s = ModuleState{};
+    s.m_iPassedWeb = passed; // the transport window lives to the end of the thread
+    s.m_bTestConnection = raw;
+    s.messagesToSend = QuorSendMessages::create();
+    s.messagesToNotify = QuorNotifiedMessages::create();
+}
+
+void setUserName(const QString& value) {
+    ModuleState& s = state();
+    s.userName = value;
+    s.userNameDigest = CMD5().MD5(value);
+}
+
+void setPassword(const QString& value) {
+    ModuleState& s = state();
+    s.password = value;
+    s.passwordDigest = CMD5().MD5(value);
+}
+
+void clearError() {
+    ModuleState& s = state();
+    s.errCode = 0;
+    s.errDescription.clear();
+}
+
+void raiseError(int number, const QString& description) {
+    ModuleState& s = state();
+    s.errCode = int16_t(number);
+    s.errDescription = description;
+    throw automation::AutomationError(number, kSource, description);
+}
+
+void RaiseLastError(const automation::AutomationError& error) {
+    if (error.number() < std::numeric_limits<int16_t>::min() ||
+        error.number() > std::numeric_limits<int16_t>::max())
+        raiseError(automation::ErrOverflow,
+                   automation::AutomationError::runtimeText(automation::ErrOverflow));
+    raiseError(error.number(), error.description());
+}
+
+void guarded(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const automation::AutomationError& e) {
+        RaiseLastError(e);
+    } catch (const std::bad_alloc&) {
+        RaiseLastError(automation::AutomationError(7, kSource, QStringLiteral("Out of memory")));
+    } catch (const std::exception& e) {
+        RaiseLastError(
+            automation::AutomationError(automation::ErrInvalidCall, kSource, QString::fromUtf8(e.what())));
+    }
+}
+
+QString EncodeParam(const QString& value) {
+    static const char hex[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(value.size() * 3);
+    for (QChar ch : value) {
+        const int code = cp1252Code(ch.unicode());
+        out.append(u'%');
+        out.append(QLatin1Char(hex[code >> 4]));
+        out.append(QLatin1Char(hex[code & 15]));
+    }
+    return out;
+}
+
+void CheckGatewayReply(const QString& body) {
+    if (body.isEmpty())
+        raiseError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
+    ModuleState& s = state();
+    const QString open = QStringLiteral("<pre>"), close = QStringLiteral("</pre>");
+    const qsizetype a = body.indexOf(open), b = body.indexOf(close);
+    std::optional<QString> gatewayText;
+    if (a >= 0 && b > a) {
+        // The text between the markers, wherever the gateway put them.
+        QString t = body.mid(a + open.size(), b - a - open.size());
+        t.remove(open);
+        t.remove(close);
+        gatewayText = vbrt::Trim(t);
+        s.errDescription = *gatewayText;
+    }
+    const QString code = body.left(2);
+    if (code == QLatin1String("01"))
+        return;
+    static const std::pair<const char*, int> table[] = {
+        {"89", ORVANTA_ERROR_WRONG},       {"93", ORVANTA_ERROR_AUTORESPONDER},
+        {"94", ORVANTA_ERROR_ZMRCODE},     {"95", ORVANTA_ERROR_SENTSMS},
+        {"96", ORVANTA_ERROR_GATEWAY},     {"97", ORVANTA_ERROR_CREDIT},
+        {"98", ORVANTA_ERROR_CGI},         {"99", ORVANTA_ERROR_AUTHENTICATION},
+        {"00", ORVANTA_ERROR_TEXT_MESSAGE}};
+    int number = ORVANTA_ERROR_COMMAND;
+    for (const auto& [c, n] : table)
+        if (code == QLatin1String(c)) {
+            number = n;
+            break;
+        }
+    raiseError(number, gatewayText && !gatewayText->isEmpty() ? *gatewayText : errorText(number));
+}
+
+bool NormalizePhoneGsm(QString& phone) {
+    phone = vbrt::Trim(phone);
+    if (phone.startsWith(QLatin1String("00")))
+        phone = u'+' + phone.mid(2);
+    if (!phone.startsWith(u'+'))
+        phone.prepend(u'+');
+    return phone.size() >= 7 && phone.size() <= 15 && vbrt::IsNumeric(phone);
+}
+
+bool StripSeparators(QString& orderId) {
+    orderId.remove(u';');
+    orderId.remove(u',');
+    orderId.remove(QStringLiteral("\r\n"));
+    orderId.remove(u'\t');
+    orderId.remove(u':');
+    return true;
+}
+
+} // namespace orvanta::Start

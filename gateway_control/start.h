@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/automation/automation_error.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace orvanta {
+
+class QuorSendMessages;
+class QuorNotifiedMessages;
+class QuorReceptionKeys;
+
+inline const QString kSource = QStringLiteral("Orvanta");
+
+// The control's state, held once per thread by the module Start: every
+// instance on a thread reads and changes the same values.
+// Invariant: userNameDigest == MD5(userName), passwordDigest == MD5(password).
+struct ModuleState {
+    QString userName, userNameDigest;
+    QString password, passwordDigest;
+    QString zmrCode;
+    bool testMode = false;
+    bool encryptSSL = true;
+    bool automaticProxy = true;
+    QString proxy, proxyPort, proxyUsername, proxyPassword;
+    int16_t errCode = 0;
+    QString errDescription;
+    QString lastRequest;
+    QString lastRespose;
+    // Account information, fetched at most once per instance creation.
+    QString accountInfo;
+    bool accountInfoFetched = false;
+    bool notifyServerFlag = true, notifyUserFlag = true, foreignCountryFlag = true;
+    QString receptionKeyList;
+    std::shared_ptr<QuorSendMessages> messagesToSend;
+    std::shared_ptr<QuorNotifiedMessages> messagesToNotify;
+    std::shared_ptr<QuorReceptionKeys> receptionKeys;
+    // The hidden transport window's state: browser test passed, raw replies.
+    int m_iPassedWeb = 0;
+    bool m_bTestConnection = false;
+};
+
+namespace Start {
+
+// This thread's state; the first use on a thread runs Main.
+ModuleState& state();
+// What Initialize does: every setting back to its default, the error state
+// clear, the account information forgotten, new collections.
+void resetToDefaults();
+
+// Sets UserName or Password together with its digest.
+void setUserName(const QString& value);
+void setPassword(const QString& value);
+
+void clearError();
+// Sets the error state to number and description and raises it with source "Orvanta".
+[[noreturn]] void raiseError(int number, const QString& description);
+// The last step of a member's handler: copies the error into the error state
+// and raises it again with source "Orvanta". An error number that ErrCode
+// cannot hold becomes the run time's Overflow (6), as the control has always done.
+[[noreturn]] void RaiseLastError(const automation::AutomationError& error);
+// Runs body; whatever it throws reaches the host through RaiseLastError.
+void guarded(const std::function<void()>& body);
+
+// "%" and two upper-case hexadecimal digits of each character's Windows-1252
+// code; a character the code page cannot hold is written %3F.
+QString EncodeParam(const QString& value);
+// Returns normally on reply code "01"; otherwise sets the error state and raises.
+void CheckGatewayReply(const QString& body);
+bool NormalizePhoneGsm(QString& phone);
+bool StripSeparators(QString& orderId);
+
+} // namespace Start
+
+} // namespace orvanta

@@ -1,0 +1,162 @@
+#include "tests/support/temp_dir.h"
+#include "tools/automation-host/script_host.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString buildDir() {
+    const QString env = qEnvironmentVariable("PROJECT_BINARY_DIR");
+    if (!env.isEmpty())
+        return env;
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() +
+           QStringLiteral("/..");
+}
+
+QString bin(const QString& name) {
+    return buildDir() + QStringLiteral("/bin/") + name;
+}
+
+// Registers the control into a registry of this test's own and runs the host
+// on a script, returning its answer lines.
+class Host : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert(QStringLiteral("REGISTRY_FILE"), dir_.file(QStringLiteral("registry.ini")));
+        env_.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path());
+        env_.insert(QStringLiteral("ORVANTA_CONFIG"), dir_.file(QStringLiteral("Orvanta.ini")));
+        QProcess reg;
+        reg.setProcessEnvironment(env_);
+        reg.start(bin(QStringLiteral("regsvr")), {bin(QStringLiteral("libOrvanta.so"))});
+        ASSERT_TRUE(reg.waitForFinished(30000));
+        ASSERT_EQ(reg.exitCode(), 0) << reg.readAllStandardError().toStdString();
+    }
+    QStringList run(const QString& script) {
+        QProcess host;
+        host.setProcessEnvironment(env_);
+        host.start(bin(QStringLiteral("automation-host")), {});
+        EXPECT_TRUE(host.waitForStarted(30000));
+        host.write(script.toUtf8());
+        host.closeWriteChannel();
+        EXPECT_TRUE(host.waitForFinished(30000));
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0);
+        return QString::fromUtf8(host.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    test_support::TempDir dir_;
+    QProcessEnvironment env_;
+};
+
+} // namespace
+
+TEST_F(Host, AnswersEachCommandOfAScript) {
+    const QStringList out = run(QStringLiteral("' a comment\n"
+                                               "\n"
+                                               "new ctl Orvanta.OrvantaActiveX\n"
+                                               "put ctl.UserName = \"ma\"\"rio\"\n"
+                                               "get ctl.UserName\n"
+                                               "get ctl.#0x68030012\n"
+                                               "put ctl.ZMRcode = \" ABCDE12345 \"\n"
+                                               "get ctl.ErrCode\n"
+                                               "get ctl.ErrDescription\n"
+                                               "put ctl.TestMode = True\n"
+                                               "get ctl.TestMode\n"
+                                               "let q = ctl.MessagesToSend\n"
+                                               "get q.Count\n"
+                                               "get q\n"
+                                               "get ctl.ReceptionKeys\n"
+                                               "call q.SendMessage\n"
+                                               "call q.Item(1)\n"
+                                               "for m in ctl.MessagesToSend\n"
+                                               "get m.Text\n"
+                                               "next\n"
+                                               "release q\n"
+                                               "release ctl\n"));
+    EXPECT_EQ(out, (QStringList{"ok", "ok", "= \"ma\"\"rio\"", "= \"1.2.0\"", "ok", "= 28384",
+                                "= \"SMS gateway: wrong ZMR Code\"", "ok", "= True", "ok", "= 0",
+                                "? expected NAME.MEMBER", "= Nothing",
+                                "! 445 Orvanta: QuorSendMessages.SendMessage is not implemented yet",
+                                "! 9 Orvanta: Subscript out of range", "ok", "ok"}));
+}
+
+TEST_F(Host, UnreadableLinesAndUnknownNamesAnswerWithAReason) {
+    const QStringList out = run(QStringLiteral("frobnicate\n"
+                                               "get nobody.Version\n"
+                                               "new ctl No.Such.Class\n"
+                                               "new ctl Orvanta.OrvantaActiveX\n"
+                                               "put ctl.UserName = \"unterminated\n"
+                                               "get ctl.Bogus\n"
+                                               "get ctl.#0xZZ\n"
+                                               "put ctl.UserName\n"
+                                               "put ctl.EncryptSSL = \"forse\"\n"
+                                               "get ctl.ErrCode(1,,\"x\")\n"
+                                               "release nobody\n"
+                                               "next\n"
+                                               "for x in ctl.MessagesToSend\n"));
+    ASSERT_EQ(out.size(), 13);
+    EXPECT_EQ(out[0], QStringLiteral("? unknown command \"frobnicate\""));
+    EXPECT_TRUE(out[1].startsWith(QStringLiteral("? unknown name")));
+    EXPECT_TRUE(out[2].startsWith(QStringLiteral("! 429 ")));
+    EXPECT_EQ(out[3], QStringLiteral("ok"));
+    EXPECT_EQ(out[4], QStringLiteral("? unterminated string"));
+    EXPECT_TRUE(out[5].startsWith(QStringLiteral("! 438 Orvanta: ")));
+    EXPECT_TRUE(out[6].startsWith(QStringLiteral("? bad dispatch number")));
+    EXPECT_TRUE(out[7].startsWith(QStringLiteral("? ")));
+    EXPECT_EQ(out[8], QStringLiteral("! 13 Orvanta: Type mismatch"));
+    EXPECT_EQ(out[9], QStringLiteral("= 0"));
+    EXPECT_TRUE(out[10].startsWith(QStringLiteral("? unknown name")));
+    EXPECT_EQ(out[11], QStringLiteral("? next without for"));
+    EXPECT_EQ(out[12], QStringLiteral("? for without next"));
+}
+
+TEST_F(Host, SurvivesArbitraryInput) {
+    QString junk;
+    for (int i = 0; i < 300; ++i) {
+        junk += QStringLiteral("get ctl.") + QString(i % 7, QChar(u'(' + i % 5)) + QStringLiteral("#") +
+                QString::number(i * 7919) + u'\n';
+        junk += QString(i, QChar(char16_t(0x20 + (i * 31) % 0x5F))) + u'\n';
+    }
+    const QStringList out = run(QStringLiteral("new ctl Orvanta.OrvantaActiveX\n") + junk);
+    EXPECT_EQ(out.first(), QStringLiteral("ok"));
+    for (const QString& line : out)
+        EXPECT_TRUE(line.startsWith(u'=') || line.startsWith(u'!') || line.startsWith(u'?') ||
+                    line == QLatin1String("ok"))
+            << line.toStdString();
+}
+
+TEST(ScriptHostFormat, WritesValuesAsTheProtocolSays) {
+    using automation::Variant;
+    EXPECT_EQ(ScriptHost::format(Variant()), QStringLiteral("Empty"));
+    EXPECT_EQ(ScriptHost::format(Variant::null()), QStringLiteral("Null"));
+    EXPECT_EQ(ScriptHost::format(Variant::fromDouble(2.5)), QStringLiteral("2.5"));
+    EXPECT_EQ(ScriptHost::format(Variant::fromDouble(1e20)), QStringLiteral("1E+20"));
+    EXPECT_EQ(ScriptHost::format(Variant::integer(-3)), QStringLiteral("-3"));
+    EXPECT_EQ(ScriptHost::format(Variant::boolean(false)), QStringLiteral("False"));
+    EXPECT_EQ(ScriptHost::format(Variant::string(QStringLiteral("a\"b"))), QStringLiteral("\"a\"\"b\""));
+    EXPECT_EQ(ScriptHost::format(Variant::date(QDateTime(QDate(2026, 12, 18), QTime(9, 5)))),
+              QStringLiteral("2026-12-18 09:05:00"));
+}
+
+TEST_F(Host, PrintsEventsAndLoopsOverCollections) {
+    QProcess reg;
+    reg.setProcessEnvironment(env_);
+    reg.start(bin(QStringLiteral("regsvr")), {buildDir() + QStringLiteral("/tests/libticker_server.so")});
+    ASSERT_TRUE(reg.waitForFinished(30000));
+    ASSERT_EQ(reg.exitCode(), 0);
+    const QStringList out = run(QStringLiteral("new t Test.Ticker\n"
+                                               "call t.Tick(2)\n"
+                                               "let same = t.Self\n"
+                                               "call t.#1(1)\n"
+                                               "release same\n"
+                                               "for x in t.Self\n"
+                                               "get t.Item(1)\n"
+                                               "next\n"
+                                               "release t\n"));
+    EXPECT_EQ(out, (QStringList{"ok", "event Ticked 0", "event Ticked 1", "= Empty", "ok", "event Ticked 0",
+                                "= Empty", "ok", "= 10", "= 10", "= 10", "ok"}));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/automation/dispatch.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+// The scripting host's line protocol:
+//   new NAME PROGID        -> ok            let NAME = EXPR   -> ok
+//   get EXPR               -> = VALUE       put NAME.MEMBER = VALUE -> ok
+//   call EXPR              -> = VALUE       release NAME      -> ok
+//   for NAME in EXPR ... next (the inner commands answer as usual)
+// EXPR is NAME.MEMBER or NAME.MEMBER(ARG, ...); a member may be "#0x68030012".
+// An automation error answers "! NUMBER SOURCE: DESCRIPTION", an unreadable
+// line "? REASON"; empty lines and lines starting with ' are comments.
+// Every event raised on a held object prints "event NAME ARG...".
+class ScriptHost {
+public:
+    using Output = std::function<void(const QString&)>;
+    explicit ScriptHost(Output out);
+    ~ScriptHost();
+
+    void feed(const QString& line);
+    // Ends the input: an open for-block is reported.
+    void finish();
+
+    // The answer text of a value, as the protocol writes it.
+    static QString format(const automation::Variant& value);
+
+private:
+    struct Advised;
+    void execute(const QString& line);
+    void runLoop(const QString& header, const QStringList& body);
+    automation::Variant evaluate(const QString& expr, automation::InvokeKind kind,
+                                 const automation::Variant* value = nullptr);
+    void hold(const QString& name, const automation::Variant& value);
+    void drop(const QString& name);
+    void advise(const std::shared_ptr<automation::DispatchObject>& object);
+    void unadviseIfUnheld(automation::DispatchObject* object);
+
+    Output out_;
+    QMap<QString, automation::Variant> names_;
+    std::map<automation::DispatchObject*, std::unique_ptr<Advised>> advised_;
+    // An open for-block being read: its header and lines, and the nesting depth.
+    QString loopHeader_;
+    QStringList loopBody_;
+    int loopDepth_ = 0;
+};
