@@ -293,6 +293,9 @@ Variant OrvantaActiveX::getMessagesToNotify() {
 Variant OrvantaActiveX::getReceptionKeys() {
     return Variant::object(S().receptionKeys);
 }
+Variant OrvantaActiveX::fillReceptionKeys(const Args&) {
+    return Variant::boolean(QuorReceptionKeys::FillReceptionKeys());
+}
 
 const automation::TypeInfo& OrvantaActiveX::typeInfo() const {
     using B = automation::TypeInfoBuilder<OrvantaActiveX>;
@@ -379,7 +382,7 @@ const automation::TypeInfo& OrvantaActiveX::typeInfo() const {
             .get(QStringLiteral("ReceptionKeys"), 0x68030001, QStringLiteral("Chiavi di ricezione"), 3240,
                  &C::getReceptionKeys)
             .method(QStringLiteral("FillReceptionKeys"), 0x60030022,
-                    QStringLiteral("Carica le chiavi di ricezione"), 3260, nullptr)
+                    QStringLiteral("Carica le chiavi di ricezione"), 3260, &C::fillReceptionKeys)
             .build();
     return ti;
 }

@@ -64,6 +64,7 @@ private:
     automation::Variant getMessagesToSend();
     automation::Variant getMessagesToNotify();
     automation::Variant getReceptionKeys();
+    automation::Variant fillReceptionKeys(const automation::Args& args);
 
     int width_ = kWidthTwips;
     int height_ = kHeightTwips;
