@@ -1,5 +1,6 @@
 #include "gateway_control/quor_notified_messages.h"
 
+#include "gateway_control/frm_web_browser.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/resources.h"
 #include "gateway_control/start.h"
@@ -17,8 +18,7 @@ using automation::Variant;
 namespace {
 
 QString getUrl(const QString& request) {
-    (void)request;
-    Start::raiseError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
+    return Start::state().webBrowser->getUrl(request);
 }
 
 // A field of a reply read as a Long the way the run time converts a text;

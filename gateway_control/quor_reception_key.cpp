@@ -1,5 +1,6 @@
 #include "gateway_control/quor_reception_key.h"
 
+#include "gateway_control/frm_web_browser.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/resources.h"
 #include "gateway_control/start.h"
@@ -16,8 +17,7 @@ using automation::Variant;
 namespace {
 
 QString getUrl(const QString& request) {
-    (void)request;
-    Start::raiseError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
+    return Start::state().webBrowser->getUrl(request);
 }
 
 QString credentials() {
