@@ -181,3 +181,45 @@ bool StripSeparators(QString& orderId) {
 }
 
 } // namespace orvanta::Start
+
+namespace orvanta::Start {
+
+void GetAccountInfo() {
+    guarded([] {
+        clearError();
+        ModuleState& s = state();
+        QString data = s.accountInfo;
+        if (data.isEmpty()) {
+            const QString request = QStringLiteral("CMD=7&UID=") + EncodeParam(s.userNameDigest) +
+                                    QStringLiteral("&PWD=") + EncodeParam(s.passwordDigest) +
+                                    QStringLiteral("&SERIAL=") + EncodeParam(requireSerial());
+            const QString body = s.webBrowser->getUrl(request);
+            CheckGatewayReply(body);
+            data = body.mid(3);
+            if (data.isEmpty())
+                raiseError(ORVANTA_ERROR_COMMAND, errorText(ORVANTA_ERROR_COMMAND));
+            s.accountInfo = data;
+            s.accountInfoFetched = true;
+        }
+        const QStringList fields = data.split(u'\t');
+        auto field = [&](int i) {
+            if (i >= fields.size()) {
+                // A short body is not kept: the next call asks the gateway
+                // again instead of failing the same way until a new instance.
+                s.accountInfo.clear();
+                s.accountInfoFetched = false;
+                throw automation::AutomationError::runtime(automation::ErrSubscript);
+            }
+            return fields[i];
+        };
+        const QString yes = QStringLiteral("S");
+        s.notifyServerFlag = field(1) == yes;
+        field(2);
+        s.notifyUserFlag = field(4) == yes;
+        field(5);
+        s.foreignCountryFlag = field(6) == yes;
+        s.receptionKeyList = field(7);
+    });
+}
+
+} // namespace orvanta::Start
