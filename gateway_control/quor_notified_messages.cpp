@@ -223,10 +223,15 @@ void QuorNotifiedMessages::ReadStatusReply(const QString& reply) {
 }
 
 void QuorNotifiedMessages::ApplyReportItem(QuorNotifiedOrderID& order, const QString& item) {
-    const QDateTime now = QDateTime::currentDateTime();
     QString text = item;
-    text.replace(QStringLiteral("0000-00-00"), now.toString(QStringLiteral("yyyy-MM-dd")));
-    text.replace(QStringLiteral("00:00:00"), now.toString(QStringLiteral("HH:mm:ss")));
+    // The clock is read only for an item that needs it: a long reply of
+    // dated items stays cheap.
+    const QString zeroDate = QStringLiteral("0000-00-00"), zeroTime = QStringLiteral("00:00:00");
+    if (text.contains(zeroDate) || text.contains(zeroTime)) {
+        const QDateTime now = QDateTime::currentDateTime();
+        text.replace(zeroDate, now.toString(QStringLiteral("yyyy-MM-dd")));
+        text.replace(zeroTime, now.toString(QStringLiteral("HH:mm:ss")));
+    }
     const QStringList fields = text.split(u',');
 
     std::shared_ptr<QuorNotifiedMessage> report;

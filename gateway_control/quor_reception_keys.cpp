@@ -10,14 +10,6 @@ namespace orvanta {
 using automation::Args;
 using automation::Variant;
 
-namespace {
-
-void getAccountInfo() {
-    Start::raiseError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
-}
-
-} // namespace
-
 std::shared_ptr<QuorReceptionKeys> QuorReceptionKeys::create() {
     return std::shared_ptr<QuorReceptionKeys>(new QuorReceptionKeys());
 }
@@ -37,7 +29,7 @@ bool QuorReceptionKeys::FillReceptionKeys() {
         ModuleState& s = Start::state();
         if (s.userName.isEmpty() || s.password.isEmpty())
             Start::raiseError(ORVANTA_ERROR_AUTHENTICATION, errorText(ORVANTA_ERROR_AUTHENTICATION));
-        getAccountInfo();
+        Start::GetAccountInfo();
         if (s.receptionKeys)
             s.receptionKeys->ClearList();
         s.receptionKeys = create();

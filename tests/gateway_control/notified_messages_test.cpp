@@ -308,3 +308,17 @@ TEST_F(NotifyList, AHugeReplyIsReadWithoutTrouble) {
     const Variant count = order("1")->invoke(QStringLiteral("Count"), InvokeKind::PropertyGet);
     EXPECT_EQ(count.toLong(), 40001);
 }
+
+TEST_F(NotifyList, AHostThatEmptiesTheListDuringTheQueryDoesNotBreakIt) {
+    ASSERT_TRUE(list_->AddMessage(QStringLiteral("1")));
+    ASSERT_TRUE(list_->AddMessage(QStringLiteral("2")));
+    auto held = order("1");
+    list_->connectionPoint()->advise(std::make_shared<automation::FunctionSink>(
+        [&](automation::DispatchObject&, const QString&, automation::DispId, automation::Args& a) {
+            if (a[0].deref().toLong() == ORVANTA_PROGRESS_SAVERESPOSE)
+                list_->Clear();
+        }));
+    list_->ReadStatusReply(QStringLiteral("01 1\t2026-01-01,10:00:00,+393330000001,3\r\n2\tNULL"));
+    EXPECT_EQ(list_->orders().size(), 0);
+    EXPECT_EQ(held->status(), ORVANTA_ORDERID_TOVERIFY); // no longer listed, so not touched
+}

@@ -1,5 +1,5 @@
 #include "gateway_control/quor_notified_messages.h"
-#include "gateway_control/quor_reception_key.h"
+#include "gateway_control/quor_reception_keys.h"
 #include "gateway_control/type_library.h"
 #include "platform/automation/connection_point.h"
 #include "tests/gateway_control/gateway_fixture.h"
@@ -131,6 +131,18 @@ TEST_F(DeliveryReports, RefusedAndUnreadableRepliesLeaveTheStates) {
     ASSERT_TRUE(dropped);
     EXPECT_EQ(dropped->number(), ORVANTA_ERROR_NETWORK);
     EXPECT_EQ(list_->order(other)->status(), ORVANTA_ORDERID_TOVERIFY);
+}
+
+TEST_F(DeliveryReports, AHugeReplyOverTheWire) {
+    const QString id = sendOrder(QStringLiteral("+393331234567"));
+    ASSERT_TRUE(list_->AddMessage(id));
+    std::string reply = "01 " + id.toStdString() + "\t";
+    for (int i = 0; i < 30000; ++i)
+        reply += "2026-01-01,10:00:00,+39333" + std::to_string(1000000 + i) + ",3;";
+    reply += std::string(500000, ';');
+    sim_.fault({{"cmd", "15"}, {"count", "1"}, {"reply", reply}});
+    EXPECT_TRUE(list_->GetStatusNotify());
+    EXPECT_EQ(list_->order(id)->reports().size(), 30001); // the empty items add one report without a number
 }
 
 TEST_F(DeliveryReports, AFullListWithAutoNotifyAsksAndStartsAfresh) {
@@ -306,4 +318,96 @@ TEST_F(ReceptionKey, TheAutoresponderIsSetReadAndRefused) {
     EXPECT_TRUE(key_->GetIncomingMessages());
     EXPECT_EQ(bodiesSince(download).value(0), QStringLiteral("CMD=4") + credentials() + serialParam() +
                                                   keyParam() + QStringLiteral("&TEST=1"));
+}
+
+namespace {
+
+class FillKeys : public GatewayTest {
+protected:
+    FillKeys()
+        : GatewayTest({QStringLiteral("--key"), QStringLiteral("PIZZA"), QStringLiteral("--key"),
+                       QStringLiteral("SUSHI")}) {}
+    void setInfo(const QString& info) {
+        ASSERT_TRUE(
+            sim_.control("account-info", {{"user", kUser.toStdString()}, {"info", info.toStdString()}}));
+    }
+    std::shared_ptr<QuorReceptionKeys> keys() { return state().receptionKeys; }
+    std::shared_ptr<automation::DispatchObject> keyNamed(const char* text) {
+        return get("ReceptionKeys")
+            .toObject()
+            ->invoke(QStringLiteral("ItemReceptionKey"), automation::InvokeKind::PropertyGet,
+                     {Variant::string(QString::fromLatin1(text))})
+            .toObject();
+    }
+};
+
+} // namespace
+
+TEST_F(FillKeys, TheAccountsKeysComeRefreshed) {
+    ASSERT_TRUE(
+        sim_.postMessage(QStringLiteral("SUSHI"), QStringLiteral("+393331112222"), QStringLiteral("x")));
+    ASSERT_TRUE(sim_.control("autoresponder", {{"key", "PIZZA"}, {"text", "Aperti dalle 19"}}));
+    EXPECT_EQ(get("ReceptionKeys").toObject(), nullptr);
+    EXPECT_TRUE(call("FillReceptionKeys").toBool());
+    ASSERT_NE(keys(), nullptr);
+    EXPECT_EQ(get("ReceptionKeys")
+                  .toObject()
+                  ->invoke(QStringLiteral("Count"), automation::InvokeKind::PropertyGet)
+                  .toLong(),
+              2);
+    auto pizza = keyNamed("PIZZA");
+    ASSERT_NE(pizza, nullptr);
+    EXPECT_EQ(
+        pizza->invoke(QStringLiteral("TextAutoResponder"), automation::InvokeKind::PropertyGet).toString(),
+        QStringLiteral("Aperti dalle 19"));
+    auto sushi = keys()->keys().at(2);
+    EXPECT_EQ(sushi->keyReceived(), QStringLiteral("SUSHI"));
+    EXPECT_EQ(sushi->messageFromRecive(), 1);
+    EXPECT_EQ(keyNamed("pizza"), nullptr);
+    EXPECT_EQ(get("ReceptionKeys")
+                  .toObject()
+                  ->invoke(QStringLiteral("Item"), automation::InvokeKind::PropertyGet, {Variant::integer(3)})
+                  .toObject(),
+              nullptr);
+}
+
+TEST_F(FillKeys, TheKeyListIsCutRepeatsDroppedAndFailingKeysKept) {
+    setInfo(QStringLiteral("mario\tS\t0\t0\tS\t0\tS\tPIZZA,GHOST,PIZZA,"));
+    EXPECT_TRUE(call("FillReceptionKeys").toBool());
+    ASSERT_EQ(keys()->keys().size(), 2);
+    EXPECT_EQ(state().receptionKeyList, QStringLiteral("PIZZA,GHOST,PIZZA"));
+    auto ghost = keys()->key(QStringLiteral("GHOST"));
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->textAutoResponder(), QString()); // the gateway refused it; ignored
+    EXPECT_EQ(keys()->keys().at(1)->keyReceived(), QStringLiteral("PIZZA"));
+}
+
+TEST_F(FillKeys, NoKeysGiveAnEmptyCollection) {
+    setInfo(QStringLiteral("mario\tS\t0\t0\tS\t0\tS\tNULL"));
+    EXPECT_TRUE(call("FillReceptionKeys").toBool());
+    ASSERT_NE(get("ReceptionKeys").toObject(), nullptr);
+    EXPECT_EQ(keys()->keys().size(), 0);
+}
+
+TEST_F(FillKeys, CredentialsAndAccountFailuresLeaveTheCollection) {
+    ASSERT_TRUE(call("FillReceptionKeys").toBool());
+    const auto before = keys();
+    put("Password", Variant::string(QString()));
+    const int from = scriptRequests();
+    const auto missing = raised([&] { call("FillReceptionKeys"); });
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->number(), ORVANTA_ERROR_AUTHENTICATION);
+    EXPECT_EQ(scriptRequests(), from);
+    EXPECT_EQ(keys(), before);
+
+    // A new instance forgets the account information: the fetch fails now.
+    ctl_ = OrvantaActiveX::create();
+    put("AutomaticProxy", Variant::boolean(false));
+    put("UserName", Variant::string(kUser));
+    put("Password", Variant::string(kPassword));
+    sim_.fault({{"cmd", "7"}, {"count", "1"}, {"reply", "99"}});
+    const auto refused = raised([&] { call("FillReceptionKeys"); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->number(), ORVANTA_ERROR_AUTHENTICATION);
+    EXPECT_EQ(get("ReceptionKeys").toObject(), nullptr);
 }
