@@ -1,38 +1,339 @@
 #include "gateway_control/quor_notified_messages.h"
 
+#include "gateway_control/frm_web_browser.h"
+#include "gateway_control/orvanta_config.h"
+#include "gateway_control/resources.h"
+#include "gateway_control/start.h"
 #include "gateway_control/type_library.h"
 #include "platform/automation/type_info.h"
+#include "platform/vbrt/dates.h"
+
+#include <QCoreApplication>
 
 namespace orvanta {
 
 using automation::Args;
 using automation::Variant;
 
+namespace {
+
+QString getUrl(const QString& request) {
+    return Start::state().webBrowser->getUrl(request);
+}
+
+// A field of a reply read as a Long the way the run time converts a text;
+// nullopt when it does not convert.
+std::optional<int32_t> readLong(const QString& text) {
+    try {
+        return Variant::string(text).toLong();
+    } catch (const automation::AutomationError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 std::shared_ptr<QuorNotifiedMessages> QuorNotifiedMessages::create() {
     return std::shared_ptr<QuorNotifiedMessages>(new QuorNotifiedMessages());
 }
 
-Variant QuorNotifiedMessages::item(const Args& args) {
-    return items_.item(automation::argAt(args, 0));
-}
-
-Variant QuorNotifiedMessages::count() {
-    return items_.count();
-}
-
-Variant QuorNotifiedMessages::newEnum() {
-    return items_.newEnum();
-}
-
 int32_t QuorNotifiedMessages::raiseProgresNotify(Orvanta_CodeProgress progress) {
+    letHostRun();
     auto ref = std::make_shared<Variant>(Variant::fromLong(progress));
     Args args{Variant::byRef(ref)};
     events_.fire(*this, QStringLiteral("ProgresNotify"), 1, args);
+    letHostRun();
     return ref->toLong();
+}
+
+void QuorNotifiedMessages::letHostRun() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void QuorNotifiedMessages::releaseOrders() {
+    for (const auto& entry : orders_.entries())
+        entry.second->ClearList();
+    orders_.release();
+}
+
+bool QuorNotifiedMessages::AddMessage(const QString& orderId, const QString& phoneGsm) {
+    bool added = false;
+    Start::guarded([&] {
+        Start::clearError();
+        if (!orders_.exists())
+            orders_.create();
+        if (orders_.size() >= maxListToNotify_) {
+            if (!autoNotify_)
+                Start::raiseError(ORVANTA_ERROR_MAXQUEUE, errorText(ORVANTA_ERROR_MAXQUEUE));
+            if (!GetStatusNotify())
+                return;
+            // The reports just read go with the list: the host asked for room.
+            Clear();
+            orders_.create();
+        }
+        QString id = orderId;
+        Start::StripSeparators(id);
+        const auto existing = orders_.find(id);
+        if (!existing) {
+            auto order = QuorNotifiedOrderID::create();
+            order->SetOrderID(id);
+            if (!phoneGsm.isEmpty()) {
+                order->SetHasPhoneList(true);
+                auto report = QuorNotifiedMessage::create();
+                report->SetPhoneGsm(phoneGsm);
+                order->AddNotifiedMessage(report);
+            }
+            orders_.add(id, order);
+            added = true;
+            return;
+        }
+        if (existing->reports().size() == 0)
+            return;
+        if (phoneGsm.isEmpty()) {
+            existing->ClearList();
+            added = true;
+            return;
+        }
+        QString phone = phoneGsm;
+        Start::NormalizePhoneGsm(phone);
+        if (existing->PhoneExists(phone))
+            return;
+        auto report = QuorNotifiedMessage::create();
+        report->SetPhoneGsm(phoneGsm);
+        added = existing->AddNotifiedMessage(report);
+    });
+    return added;
+}
+
+bool QuorNotifiedMessages::RemoveMessage(const QString& orderId, const QString& phoneGsm) {
+    if (!orders_.exists())
+        return false;
+    QString id = orderId;
+    Start::StripSeparators(id);
+    const auto order = orders_.find(id);
+    if (!order)
+        return false;
+    if (!phoneGsm.isEmpty()) {
+        QString phone = phoneGsm;
+        Start::NormalizePhoneGsm(phone);
+        if (!order->RemovePhone(phone))
+            return false;
+        order->releaseWhenEmpty();
+        return true;
+    }
+    order->ClearList();
+    orders_.remove(id);
+    if (orders_.size() == 0)
+        orders_.release();
+    return true;
+}
+
+void QuorNotifiedMessages::Clear() {
+    Start::clearError();
+    releaseOrders();
+}
+
+void QuorNotifiedMessages::SetMaxListToNotify(int value) {
+    Start::guarded([&] {
+        Start::clearError();
+        if (value < 1 || value > kMaxListToNotify)
+            Start::raiseError(ORVANTA_ERROR_MAXQUEUE, errorText(ORVANTA_ERROR_MAXQUEUE));
+        Clear();
+        maxListToNotify_ = int16_t(value);
+    });
+}
+
+QString QuorNotifiedMessages::QueryData() const {
+    QString data;
+    for (const auto& [id, order] : orders_.entries()) {
+        if (order->status() != ORVANTA_ORDERID_TOVERIFY)
+            continue;
+        data += id;
+        data += u':';
+        // Only an order with exactly one number names it: the gateway then
+        // answers for that recipient alone.
+        if (order->reports().size() == 1)
+            data += order->reports().at(1)->phoneGsm();
+        data += u';';
+    }
+    return data;
+}
+
+QString QuorNotifiedMessages::StatusRequest(const QString& queryData) {
+    const ModuleState& s = Start::state();
+    return QStringLiteral("CMD=15&UID=") + Start::EncodeParam(s.userNameDigest) + QStringLiteral("&PWD=") +
+           Start::EncodeParam(s.passwordDigest) + QStringLiteral("&QUERYDATA=") +
+           Start::EncodeParam(queryData) + QStringLiteral("&SERIAL=") + Start::EncodeParam(requireSerial());
+}
+
+bool QuorNotifiedMessages::GetStatusNotify() {
+    bool asked = false;
+    Start::guarded([&] {
+        Start::clearError();
+        raiseProgresNotify(ORVANTA_PROGRESS_COMPOSEREQUEST);
+        if (!orders_.exists())
+            return;
+        QString data = QueryData();
+        if (data.size() < 3)
+            return;
+        data.chop(1);
+        const QString request = StatusRequest(data);
+        raiseProgresNotify(ORVANTA_PROGRESS_REQUEST);
+        const QString reply = getUrl(request);
+        letHostRun();
+        ReadStatusReply(reply);
+        raiseProgresNotify(ORVANTA_PROGRESS_FINISH);
+        asked = true;
+    });
+    return asked;
+}
+
+void QuorNotifiedMessages::ReadStatusReply(const QString& reply) {
+    Start::CheckGatewayReply(reply);
+    const QString body = reply.mid(3);
+    if (body.isEmpty() || body.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        Start::raiseError(ORVANTA_ERROR_COMMAND, errorText(ORVANTA_ERROR_COMMAND));
+    raiseProgresNotify(ORVANTA_PROGRESS_SAVERESPOSE);
+    for (const QStringView line : QStringView(body).split(QStringLiteral("\r\n"))) {
+        // An empty line has no first field: the index error the control has
+        // always raised here, after the lines before it took effect.
+        if (line.isEmpty())
+            throw automation::AutomationError::runtime(automation::ErrSubscript);
+        const qsizetype tab = line.indexOf(u'\t');
+        const QString id = (tab < 0 ? line : line.left(tab)).toString();
+        // Looked up afresh for every line: a host handler may have changed the list.
+        const auto order = orders_.find(id);
+        if (!order)
+            continue;
+        if (tab < 0)
+            throw automation::AutomationError::runtime(automation::ErrSubscript);
+        QStringView rest = line.mid(tab + 1);
+        const qsizetype nextTab = rest.indexOf(u'\t');
+        const QStringView reports = nextTab < 0 ? rest : rest.left(nextTab);
+        if (reports.isEmpty() || reports == QLatin1String("NULL")) {
+            order->SetStatus(ORVANTA_ORDERID_NOTCORRECTED);
+            continue;
+        }
+        order->SetStatus(ORVANTA_ORDERID_CORRECTED);
+        for (const QStringView item : reports.split(u';'))
+            ApplyReportItem(*order, item.toString());
+    }
+    FinishStatuses();
+}
+
+void QuorNotifiedMessages::ApplyReportItem(QuorNotifiedOrderID& order, const QString& item) {
+    QString text = item;
+    // The clock is read only for an item that needs it: a long reply of
+    // dated items stays cheap.
+    const QString zeroDate = QStringLiteral("0000-00-00"), zeroTime = QStringLiteral("00:00:00");
+    if (text.contains(zeroDate) || text.contains(zeroTime)) {
+        const QDateTime now = QDateTime::currentDateTime();
+        text.replace(zeroDate, now.toString(QStringLiteral("yyyy-MM-dd")));
+        text.replace(zeroTime, now.toString(QStringLiteral("HH:mm:ss")));
+    }
+    const QStringList fields = text.split(u',');
+
+    std::shared_ptr<QuorNotifiedMessage> report;
+    if (order.HasPhoneList()) {
+        // Only the numbers the host asked for are kept; the number of the
+        // item must match the stored one as it stands.
+        if (fields.size() < 3)
+            return;
+        report = order.report(fields[2]);
+        if (!report)
+            return;
+    } else {
+        report = QuorNotifiedMessage::create();
+    }
+    if (fields.size() >= 2)
+        if (const auto when = vbrt::ReadDate(fields[0] + u' ' + fields[1]))
+            report->SetDateTime(*when);
+    if (fields.size() >= 3)
+        report->SetPhoneGsm(fields[2]);
+    if (fields.size() == 5) {
+        if (const auto reason = readLong(fields[4]))
+            report->SetReasonCode(*reason);
+    } else {
+        report->SetReasonCode(ORVANTA_CODEREASON_INDEFINITE);
+    }
+    int32_t status = ORVANTA_STATE_GETWAY;
+    if (fields.size() >= 4)
+        if (const auto reported = readLong(fields[3]); reported && *reported != 0)
+            status = *reported;
+    report->SetStatus(status);
+    if (!order.HasPhoneList())
+        order.AddNotifiedMessage(report);
+}
+
+void QuorNotifiedMessages::FinishStatuses() {
+    const auto entries = orders_.entries(); // a copy: a report's order may go meanwhile
+    for (const auto& [id, order] : entries) {
+        if (order->status() != ORVANTA_ORDERID_CORRECTED)
+            order->SetStatus(ORVANTA_ORDERID_NOTCORRECTED);
+        for (const auto& [phone, report] : order->reports().entries())
+            if (report->status() == ORVANTA_STATE_TONOTIFY)
+                report->SetStatus(ORVANTA_STATE_ERRGATEWAY);
+    }
+}
+
+// The readers ignore errors; their arguments are converted first, as the
+// dispatch layer does for the declared types.
+Variant QuorNotifiedMessages::itemOrderID(const Args& args) {
+    return Variant::object(orders_.find(automation::argAt(args, 0).toString()));
+}
+Variant QuorNotifiedMessages::item(const Args& args) {
+    return orders_.item(automation::argAt(args, 0));
+}
+Variant QuorNotifiedMessages::count() {
+    return orders_.count();
+}
+Variant QuorNotifiedMessages::newEnum() {
+    return orders_.newEnum();
+}
+Variant QuorNotifiedMessages::clear(const Args&) {
+    Clear();
+    return {};
+}
+Variant QuorNotifiedMessages::getAutoNotify() {
+    return Variant::boolean(autoNotify_);
+}
+void QuorNotifiedMessages::putAutoNotify(const Variant& v) {
+    SetAutoNotify(v.toBool());
+}
+Variant QuorNotifiedMessages::getMaxListToNotify() {
+    return Variant::integer(maxListToNotify_);
+}
+void QuorNotifiedMessages::putMaxListToNotify(const Variant& v) {
+    // Any number outside the range is refused with the list's own error,
+    // also one that a 16-bit value could not hold.
+    int32_t value = 0;
+    try {
+        value = v.toLong();
+    } catch (const automation::AutomationError& e) {
+        if (e.number() != automation::ErrOverflow)
+            throw;
+        value = 0;
+    }
+    SetMaxListToNotify(value);
+}
+Variant QuorNotifiedMessages::addMessage(const Args& args) {
+    const QString id = automation::argAt(args, 0).toString();
+    const Variant phone = automation::argAt(args, 1);
+    return Variant::boolean(AddMessage(id, phone.isEmpty() ? QString() : phone.toString()));
+}
+Variant QuorNotifiedMessages::getStatusNotify(const Args&) {
+    return Variant::boolean(GetStatusNotify());
+}
+Variant QuorNotifiedMessages::removeMessage(const Args& args) {
+    const QString id = automation::argAt(args, 0).toString();
+    const Variant phone = automation::argAt(args, 1);
+    return Variant::boolean(RemoveMessage(id, phone.isEmpty() ? QString() : phone.toString()));
 }
 
 const automation::TypeInfo& QuorNotifiedMessages::typeInfo() const {
     using B = automation::TypeInfoBuilder<QuorNotifiedMessages>;
+    using C = QuorNotifiedMessages;
     static const automation::TypeInfo ti =
         B(ids::QuorNotifiedMessages.className, ids::QuorNotifiedMessages.clsid,
           ids::QuorNotifiedMessages.interfaceName, ids::QuorNotifiedMessages.iid)
@@ -42,28 +343,27 @@ const automation::TypeInfo& QuorNotifiedMessages::typeInfo() const {
                             ids::QuorNotifiedMessages.eventIid)
             .event(QStringLiteral("ProgresNotify"), 1, QStringLiteral("Avanzamento della richiesta"))
             .get(QStringLiteral("ItemOrderID"), 0x68030003,
-                 QStringLiteral("Restituisce l'ordine con l'identificativo indicato"), 6010, nullptr)
+                 QStringLiteral("Restituisce l'ordine con l'identificativo indicato"), 6010, &C::itemOrderID)
             .get(QStringLiteral("Item"), 0, QStringLiteral("Restituisce l'ordine alla posizione indicata"),
-                 6020, &QuorNotifiedMessages::item)
+                 6020, &C::item)
             .get(QStringLiteral("Count"), 0x68030002, QStringLiteral("Numero di ordini nell'elenco"), 6030,
-                 &QuorNotifiedMessages::count)
-            .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore degli ordini"), 6040,
-                 &QuorNotifiedMessages::newEnum)
-            .method(QStringLiteral("Clear"), 0x6003000A, QStringLiteral("Svuota l'elenco"), 6050, nullptr)
+                 &C::count)
+            .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore degli ordini"), 6040, &C::newEnum)
+            .method(QStringLiteral("Clear"), 0x6003000A, QStringLiteral("Svuota l'elenco"), 6050, &C::clear)
             .get(QStringLiteral("AutoNotify"), 0x68030001,
-                 QStringLiteral("Richiesta automatica delle notifiche"), 6060, nullptr)
+                 QStringLiteral("Richiesta automatica delle notifiche"), 6060, &C::getAutoNotify)
             .put(QStringLiteral("AutoNotify"), 0x68030001,
-                 QStringLiteral("Richiesta automatica delle notifiche"), 6060, nullptr)
+                 QStringLiteral("Richiesta automatica delle notifiche"), 6060, &C::putAutoNotify)
             .get(QStringLiteral("MaxListToNotify"), 0x68030000,
-                 QStringLiteral("Numero massimo di ordini nell'elenco"), 6070, nullptr)
+                 QStringLiteral("Numero massimo di ordini nell'elenco"), 6070, &C::getMaxListToNotify)
             .put(QStringLiteral("MaxListToNotify"), 0x68030000,
-                 QStringLiteral("Numero massimo di ordini nell'elenco"), 6070, nullptr)
+                 QStringLiteral("Numero massimo di ordini nell'elenco"), 6070, &C::putMaxListToNotify)
             .method(QStringLiteral("AddMessage"), 0x6003000B, QStringLiteral("Aggiunge un ordine all'elenco"),
-                    6080, nullptr)
+                    6080, &C::addMessage)
             .method(QStringLiteral("GetStatusNotify"), 0x6003000D,
-                    QStringLiteral("Richiede al gateway lo stato di consegna"), 6090, nullptr)
+                    QStringLiteral("Richiede al gateway lo stato di consegna"), 6090, &C::getStatusNotify)
             .method(QStringLiteral("RemoveMessage"), 0x6003000E,
-                    QStringLiteral("Rimuove un ordine dall'elenco"), 6100, nullptr)
+                    QStringLiteral("Rimuove un ordine dall'elenco"), 6100, &C::removeMessage)
             .build();
     return ti;
 }

@@ -1,6 +1,7 @@
 #include "gateway_control/quor_received_messages.h"
 
 #include "gateway_control/type_library.h"
+#include "platform/automation/enumerator.h"
 #include "platform/automation/type_info.h"
 
 namespace orvanta {
@@ -12,16 +13,27 @@ std::shared_ptr<QuorReceivedMessages> QuorReceivedMessages::create() {
     return std::shared_ptr<QuorReceivedMessages>(new QuorReceivedMessages());
 }
 
+std::shared_ptr<QuorReceivedMessage> QuorReceivedMessages::at(int position) const {
+    if (position < 1 || position > messages_.size())
+        return nullptr;
+    return messages_[position - 1];
+}
+
+// The readers ignore errors: a position that does not exist gives Nothing.
 Variant QuorReceivedMessages::item(const Args& args) {
-    return items_.item(automation::argAt(args, 0));
+    return Variant::object(at(automation::argAt(args, 0).toInteger()));
 }
 
 Variant QuorReceivedMessages::count() {
-    return items_.count();
+    return size() <= 32767 ? Variant::integer(int16_t(size())) : Variant::fromLong(size());
 }
 
 Variant QuorReceivedMessages::newEnum() {
-    return items_.newEnum();
+    QList<Variant> values;
+    values.reserve(messages_.size());
+    for (const auto& m : messages_)
+        values.append(Variant::object(m));
+    return Variant::object(automation::Enumerator::create(std::move(values)));
 }
 
 const automation::TypeInfo& QuorReceivedMessages::typeInfo() const {

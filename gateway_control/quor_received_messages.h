@@ -1,21 +1,28 @@
 #pragma once
 
+#include "gateway_control/quor_received_message.h"
 #include "platform/automation/dispatch.h"
-#include "platform/automation/item_list.h"
+
+#include <QList>
 
 namespace orvanta {
 
-// QuorReceivedMessages: its identities and member table are fixed; members without a
-// handler in the table raise "not implemented yet" until their behaviour lands.
+// The SMS of one download of a reception key, in the gateway's order.
 class QuorReceivedMessages : public automation::DispatchObject {
 public:
     static std::shared_ptr<QuorReceivedMessages> create();
     const automation::TypeInfo& typeInfo() const override;
 
-    // The items, for the control and the other classes of the library.
-    automation::ItemList& items() { return items_; }
+    void AddReceivedMessage(std::shared_ptr<QuorReceivedMessage> message) {
+        messages_.append(std::move(message));
+    }
+    void ClearList() { messages_.clear(); }
+    int size() const { return int(messages_.size()); }
+    // 1-based; nullptr for a position that does not exist.
+    std::shared_ptr<QuorReceivedMessage> at(int position) const;
+
     // Empties the list without reaching the gateway (the control's Terminate).
-    void emptyList() { items_.clear(); }
+    void emptyList() { ClearList(); }
 
 private:
     QuorReceivedMessages() = default;
@@ -23,7 +30,7 @@ private:
     automation::Variant count();
     automation::Variant newEnum();
 
-    automation::ItemList items_;
+    QList<std::shared_ptr<QuorReceivedMessage>> messages_;
 };
 
 } // namespace orvanta

@@ -1,29 +1,39 @@
 #pragma once
 
+#include "gateway_control/keyed_list.h"
+#include "gateway_control/quor_reception_key.h"
 #include "platform/automation/dispatch.h"
-#include "platform/automation/item_list.h"
 
 namespace orvanta {
 
-// QuorReceptionKeys: its identities and member table are fixed; members without a
-// handler in the table raise "not implemented yet" until their behaviour lands.
+// The account's reception keys, each under its key text (held once).
 class QuorReceptionKeys : public automation::DispatchObject {
 public:
     static std::shared_ptr<QuorReceptionKeys> create();
     const automation::TypeInfo& typeInfo() const override;
 
-    // The items, for the control and the other classes of the library.
-    automation::ItemList& items() { return items_; }
+    // FillReceptionKeys of the control: a new collection in the module state
+    // from the account's key list, each key refreshed once (its failures
+    // ignored). Raises through RaiseLastError.
+    static bool FillReceptionKeys();
+
+    // A text already held is not added again; no error results.
+    bool AddReceptionKey(const std::shared_ptr<QuorReceptionKey>& key);
+    void ClearList();
+    std::shared_ptr<QuorReceptionKey> key(const QString& text) const { return keys_.find(text); }
+    const KeyedList<QuorReceptionKey>& keys() const { return keys_; }
+
     // Empties the list without reaching the gateway (the control's Terminate).
-    void emptyList() { items_.clear(); }
+    void emptyList() { ClearList(); }
 
 private:
-    QuorReceptionKeys() = default;
+    QuorReceptionKeys() { keys_.create(); }
+    automation::Variant itemReceptionKey(const automation::Args& args);
     automation::Variant item(const automation::Args& args);
     automation::Variant count();
     automation::Variant newEnum();
 
-    automation::ItemList items_;
+    KeyedList<QuorReceptionKey> keys_;
 };
 
 } // namespace orvanta

@@ -14,11 +14,22 @@ mkdir -p "$DEMO_DIR/config"
 export REGISTRY_FILE="$DEMO_DIR/registry.ini"
 export XDG_CONFIG_HOME="$DEMO_DIR/config"
 export ORVANTA_CONFIG="$DEMO_DIR/Orvanta.ini"
-cat > "$ORVANTA_CONFIG" <<'INI'
+
+# The gateway simulator stands in for the gateway service, over HTTPS on loopback.
+"$BUILD_DIR/bin/gateway-sim" --user demo --password demo-password --credit 25 \
+  --serial DEMO0SERIAL000000001 --ready-file "$DEMO_DIR/sim.ready" >/dev/null &
+SIM_PID=$!
+trap 'kill "$SIM_PID" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [[ -s "$DEMO_DIR/sim.ready" ]] && break; sleep 0.1; done
+SIM_READY=$(cat "$DEMO_DIR/sim.ready")
+HTTPS_PORT=$(grep -o 'https_port=[0-9]*' <<<"$SIM_READY" | cut -d= -f2)
+SIM_CERT=$(grep -o 'cert=[^ ]*' <<<"$SIM_READY" | cut -d= -f2-)
+
+cat > "$ORVANTA_CONFIG" <<INI
 [Gateway]
-Host=127.0.0.1
+Host=127.0.0.1:$HTTPS_PORT
 Serial=DEMO0SERIAL000000001
-CAFile=
+CAFile=$SIM_CERT
 [Service]
 WebHost=127.0.0.1
 SupportMail=support@example.invalid
@@ -35,6 +46,9 @@ put ctl.Password = "demo-password"
 put ctl.ZMRcode = "ABCDE12345"
 get ctl.ZMRcode
 get ctl.ErrCode
+' The gateway simulator answers over HTTPS: the connection test, then the credit.
+call ctl.TestConnection
+call ctl.GetCredit
 ' A code with blanks around it is refused: ErrCode tells, no error is raised.
 put ctl.ZMRcode = " ABCDE12345 "
 get ctl.ErrCode

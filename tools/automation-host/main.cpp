@@ -2,11 +2,16 @@
 // against registered servers, one answer line per command on standard output.
 #include "tools/automation-host/script_host.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
 
-int main() {
+int main(int argc, char** argv) {
+    // A host has a message loop on its thread; the controls it drives run
+    // their timers and let it turn while they wait.
+    QCoreApplication app(argc, argv);
     ScriptHost host([](const QString& line) {
         std::fputs(line.toUtf8().constData(), stdout);
         std::fputc('\n', stdout);
