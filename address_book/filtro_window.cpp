@@ -2,7 +2,6 @@
 
 #include "address_book/masked_date.h"
 #include "address_book/rubrica.h"
-#include "address_book/text_box_binding.h"
 #include "desktop/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
@@ -60,8 +59,6 @@ FiltroWindow::FiltroWindow(QWidget* parent) : QDialog(parent) {
     text1_->setObjectName(QStringLiteral("Text1"));
     text6_ = new QLineEdit;
     text6_->setObjectName(QStringLiteral("Text6"));
-    TextBoxBinding::bind(text1_, 0);
-    TextBoxBinding::bind(text6_, 0);
     dt1_ = dateBox("DT1");
     dt2_ = dateBox("DT2");
     dt3_ = dateBox("DT3");
