@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -163,4 +165,20 @@ TEST_F(Windows, ResetWindowRunsFromItsBoxes) {
     EXPECT_EQ(contacts(), 0);
     EXPECT_FALSE(child<QProgressBar>(reset, "barra")->isVisible());
     EXPECT_EQ(boxes.last().text, "Completato");
+}
+
+TEST_F(Windows, EditorDeletesTheRowChosenInTheGrid) {
+    exec(rubricaPath, "INSERT INTO TABELLA (ID, DESCRIZIONE, TIPO) VALUES (4, 'Amici', 1), (5, 'Zii', 1)");
+    module1().TIPO_TAB = QVariant(qint16(1));
+    TabelleWindow editor;
+    EXPECT_EQ(child<QLabel>(editor, "Label1")->text(), "Categorie");
+    auto* grid = child<QTableView>(editor, "RIGHIR");
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Descrizione");
+    grid->selectRow(1); // "Clienti"
+    boxes.answer(forms::vbYes);
+    click(editor, "MyButton3");
+    EXPECT_EQ(scalar(rubricaPath, "SELECT COUNT(*) FROM TABELLA WHERE TIPO = 1"), 2);
+    EXPECT_EQ(scalar(rubricaPath, "SELECT COUNT(*) FROM TABELLA WHERE DESCRIZIONE = 'Clienti'"), 0);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
 }
