@@ -31,9 +31,14 @@ private:
     QString text_;
 };
 
-// "field contains text": the typed characters match only themselves.
+// "field contains text": the typed characters match only themselves. A NUL
+// would end the statement's text for the engine, so it is written as the set
+// of the one character that is no other.
 QString containsClause(const QString& field, const QString& typed) {
-    return field + QStringLiteral(" LIKE ") + jet::quoteString(u'*' + jet::likeEscape(typed) + u'*');
+    QString pattern = jet::likeEscape(typed);
+    const QString nulOnly = QStringLiteral("[!") + QChar(u'\x01') + u'-' + QChar(u'\xFFFF') + u']';
+    pattern.replace(QChar(u'\0'), nulOnly);
+    return field + QStringLiteral(" LIKE ") + jet::quoteString(u'*' + pattern + u'*');
 }
 
 void addDate(Condition& c, const QString& field, const char* op, const QString& box) {

@@ -132,6 +132,11 @@ TEST_F(RecipientFilterCheck, HostileTextThatMatchesNobodyGivesTheMessage) {
         QString(20000, u'*'),
         QString(5000, u'"'),
         QString(100000, u'a'),
+        QString::fromUtf16(u"a\0b", 3),
+        "x\ny",
+        "\\",
+        "%",
+        "_",
     };
     for (const QString& typed : hostile) {
         FilterState s;
