@@ -93,7 +93,7 @@ dlgInfo::~dlgInfo() {
 }
 
 QString dlgInfo::copyrightText() {
-    return QStringLiteral("Copyright © 2003-%1 Orvanta").arg(QDate::currentDate().year());
+    return QStringLiteral("Copyright © Orvanta 2003-%1").arg(QDate::currentDate().year());
 }
 
 void dlgInfo::Form_Load() {
