@@ -74,7 +74,6 @@ HelpWindow* windowFor(QWidget* owner) {
 QString pathOf(const QString& file) {
     QString path = file;
     const qsizetype topicAt = path.indexOf(QLatin1String("::/"));
-    QString topic;
     if (topicAt >= 0)
         path = path.left(topicAt);
     const qsizetype windowAt = path.indexOf(QLatin1String(" >"));
