@@ -285,6 +285,19 @@ TEST_F(Pages, EditPropertyFocusesTheFieldOfTheExactNameOnly) {
     }
 }
 
+TEST_F(Pages, TheFrameShowsTheTabOfTheEditedProperty) {
+    auto control = OrvantaActiveX::create();
+    put(*control, "AutomaticProxy", Variant::boolean(false));
+    forms::PropertyFrame frame("Proprietà", {control}, pagesOfTheControl());
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    frame.tabs()->setCurrentIndex(1);
+    frame.editProperty("ProxyPort");
+    EXPECT_EQ(frame.tabs()->currentIndex(), 0);
+    EXPECT_EQ(frame.focusWidget(), static_cast<OrvantaProperty*>(frame.page(0)->pageWidget())->txtProxyPort);
+    EXPECT_FALSE(frame.applyButton()->isEnabled()) << "showing a property changes nothing";
+}
+
 TEST_F(Pages, TheLinksAskTheShellForTheConfiguredPagesAndMail) {
     auto guida = OrvantaGuida::create();
     dlgInfo about;
@@ -329,8 +342,11 @@ TEST_F(Pages, HoverHighlightsTheLabelAndTheBackgroundRestoresIt) {
     EXPECT_NE(ToolLinks::colorOf(guida->imgMail), ToolLinks::kHoverColor) << "not the picture";
     EXPECT_FALSE(guida->imgMail->font().underline());
 
+    QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
     guida->lblContatto_MouseMove(); // again: nothing changes but the pointer
     EXPECT_EQ(ToolLinks::colorOf(guida->lblContatto), ToolLinks::kHoverColor);
+    EXPECT_TRUE(guida->lblContatto->font().underline());
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
     guida->lblGuida_MouseMove();
 
     moveMouseOver(guida.get()); // the background
@@ -339,6 +355,14 @@ TEST_F(Pages, HoverHighlightsTheLabelAndTheBackgroundRestoresIt) {
         EXPECT_FALSE(l->font().underline());
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the default pointer is back";
+
+    // The about box behaves the same, over its own background.
+    dlgInfo about;
+    moveMouseOver(about.lblinfo);
+    EXPECT_EQ(ToolLinks::colorOf(about.lblinfo), ToolLinks::kHoverColor);
+    moveMouseOver(about.lb_copyright);
+    EXPECT_EQ(ToolLinks::colorOf(about.lblinfo), ToolLinks::kLinkColor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Pages, TheAboutBoxShowsTheVersionAndTheYearItWasLoaded) {
