@@ -285,6 +285,28 @@ TEST_F(Pages, EditPropertyFocusesTheFieldOfTheExactNameOnly) {
     }
 }
 
+TEST_F(Pages, TabMovesThroughTheFieldsInTheOriginalOrder) {
+    auto control = OrvantaActiveX::create();
+    put(*control, "AutomaticProxy", Variant::boolean(false));
+    auto page = OrvantaProperty::create();
+    page->setObjects({control});
+    const QList<QWidget*> expected{page->txtUserName,      page->txtPassword,      page->txtZMRCode,
+                                   page->chkProxy,         page->txtProxy,         page->txtProxyPort,
+                                   page->txtProxyUsername, page->txtProxyPassword, page->chkEncryptSSL,
+                                   page->chkTestMode};
+    QList<QWidget*> order;
+    QWidget* w = page->txtUserName;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus)
+            order.append(w);
+        w = w->nextInFocusChain();
+    } while (w != page->txtUserName && order.size() <= expected.size());
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(page->txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(page->txtProxyPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(page->lblUserName->buddy(), page->txtUserName);
+}
+
 TEST_F(Pages, TheFrameShowsTheTabOfTheEditedProperty) {
     auto control = OrvantaActiveX::create();
     put(*control, "AutomaticProxy", Variant::boolean(false));
