@@ -8,6 +8,7 @@
 #include "gateway_control/resources.h"
 #include "gateway_control/start.h"
 #include "gateway_control/type_library.h"
+#include "gateway_control/ui_hooks.h"
 #include "platform/automation/property_bag.h"
 #include "platform/automation/type_info.h"
 #include "platform/crypt/protected_text.h"
@@ -390,6 +391,21 @@ Variant OrvantaActiveX::testConnection(const Args&) {
     return Variant::fromLong(result);
 }
 
+QList<automation::Guid> OrvantaActiveX::propertyPages() const {
+    return {automation::Guid(ids::OrvantaProperty.clsid), automation::Guid(ids::OrvantaGuida.clsid)};
+}
+
+Variant OrvantaActiveX::showAboutBox(const Args&) {
+    Start::guarded([] {
+        Start::clearError();
+        if (!Ui::presentAboutBox())
+            throw automation::AutomationError(ORVANTA_ERROR_GENERIC, kSource,
+                                              QStringLiteral("The about box cannot be shown: the control's "
+                                                             "window library is not loaded"));
+    });
+    return Variant();
+}
+
 Variant OrvantaActiveX::getMessagesToSend() {
     return Variant::object(S().messagesToSend);
 }
@@ -474,7 +490,7 @@ const automation::TypeInfo& OrvantaActiveX::typeInfo() const {
             .get(QStringLiteral("ForeignCountry"), 0x68030004,
                  QStringLiteral("Invio verso l'estero abilitato"), 3170, &C::getForeignCountry)
             .method(QStringLiteral("ShowAboutBox"), 0x6003001D,
-                    QStringLiteral("Mostra le informazioni sul controllo"), 3180, nullptr)
+                    QStringLiteral("Mostra le informazioni sul controllo"), 3180, &C::showAboutBox)
             .method(QStringLiteral("DelMessage"), 0x6003001E,
                     QStringLiteral("Cancella un messaggio differito"), 3190, &C::delMessage)
             .method(QStringLiteral("GetCredit"), 0x60030020, QStringLiteral("Credito residuo dell'account"),

@@ -2,12 +2,13 @@
 
 #include "platform/automation/connection_point.h"
 #include "platform/automation/dispatch.h"
+#include "platform/automation/property_page.h"
 
 namespace orvanta {
 
 // The control. Holds no settings of its own: every member reads and changes
 // the module state of the calling thread (Start::state()).
-class OrvantaActiveX : public automation::ControlObject {
+class OrvantaActiveX : public automation::ControlObject, public automation::SpecifyPropertyPages {
 public:
     // Initialize: resets the thread's module state (a second instance on the
     // same thread therefore resets the first one's settings).
@@ -23,6 +24,9 @@ public:
     void initProperties() override;
     void readProperties(automation::PropertyBag& bag) override;
     void writeProperties(automation::PropertyBag& bag) override;
+
+    // The settings page, then the tools page.
+    QList<automation::Guid> propertyPages() const override;
 
     // The control's size in twips; the host cannot change it.
     static constexpr int kWidthTwips = 550;
@@ -68,6 +72,7 @@ private:
     automation::Variant delMessage(const automation::Args& args);
     automation::Variant getCredit(const automation::Args& args);
     automation::Variant testConnection(const automation::Args& args);
+    automation::Variant showAboutBox(const automation::Args& args);
     automation::Variant getMessagesToSend();
     automation::Variant getMessagesToNotify();
     automation::Variant getReceptionKeys();

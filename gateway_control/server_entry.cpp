@@ -1,7 +1,33 @@
 // The in-process server's C entry points.
+#include "gateway_control/orvanta_pages.h"
+#include "gateway_control/read_setting.h"
 #include "gateway_control/type_library.h"
+#include "platform/registry/registry.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
+
+namespace {
+
+// The windows join the control as the library loads, before any host asks
+// for an object.
+[[maybe_unused]] const bool pagesInstalled = (orvanta::installPages(), true);
+
+QString orvantaKey() {
+    return orvanta::Start::HKEY_LOCAL_MACHINE + u'\\' + orvanta::Start::kOrvantaKey;
+}
+
+// The installation folder of the help, read by the help links: the "help"
+// folder beside the library.
+void writeInstallPath(const QString& libraryPath) {
+    registry::Registry reg;
+    reg.setValue(orvantaKey(), orvanta::Start::kInstallPath,
+                 QDir(QFileInfo(libraryPath).absolutePath()).filePath(QStringLiteral("help")));
+}
+
+} // namespace
 
 extern "C" {
 
@@ -17,9 +43,16 @@ __attribute__((visibility("default"))) int32_t DllGetClassObject(const char* cls
 __attribute__((visibility("default"))) int32_t DllRegisterServer() {
     try {
         QString error;
-        const auto hr = automation::registerServer(
-            orvanta::serverDescription(),
-            automation::modulePathOf(reinterpret_cast<const void*>(&DllRegisterServer)), &error);
+        const QString path = automation::modulePathOf(reinterpret_cast<const void*>(&DllRegisterServer));
+        auto hr = automation::registerServer(orvanta::serverDescription(), path, &error);
+        if (hr == automation::kOk) {
+            try {
+                writeInstallPath(path);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+                hr = automation::kSelfRegClass;
+            }
+        }
         if (hr != automation::kOk)
             std::fprintf(stderr, "Orvanta: registration failed: %s\n", qPrintable(error));
         return hr;
@@ -31,7 +64,15 @@ __attribute__((visibility("default"))) int32_t DllRegisterServer() {
 __attribute__((visibility("default"))) int32_t DllUnregisterServer() {
     try {
         QString error;
-        const auto hr = automation::unregisterServer(orvanta::serverDescription(), &error);
+        auto hr = automation::unregisterServer(orvanta::serverDescription(), &error);
+        if (hr == automation::kOk) {
+            try {
+                registry::Registry().deleteKey(orvantaKey());
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+                hr = automation::kSelfRegClass;
+            }
+        }
         if (hr != automation::kOk)
             std::fprintf(stderr, "Orvanta: unregistration failed: %s\n", qPrintable(error));
         return hr;

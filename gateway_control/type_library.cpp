@@ -1,6 +1,7 @@
 #include "gateway_control/type_library.h"
 
 #include "gateway_control/orvanta_activex.h"
+#include "gateway_control/ui_hooks.h"
 
 namespace orvanta {
 
@@ -92,6 +93,13 @@ const automation::ServerDescription& serverDescription() {
                 r.create = [] {
                     return std::static_pointer_cast<automation::DispatchObject>(OrvantaActiveX::create());
                 };
+            }
+            // The pages are made by the host's property frame, from the
+            // window library when it is there (else the factory gives none).
+            if (r.className == QLatin1String("OrvantaProperty") ||
+                r.className == QLatin1String("OrvantaGuida")) {
+                const QString name = r.className;
+                r.create = [name] { return Ui::createPage(name); };
             }
             d.classes.append(r);
         }

@@ -66,7 +66,9 @@ BoxAnswer defaultAnswerOf(const BoxRequest& request) {
     return answer;
 }
 
-void setPresenter(Presenter p) { presenter() = std::move(p); }
+void setPresenter(Presenter p) {
+    presenter() = std::move(p);
+}
 
 BoxAnswer ask(const BoxRequest& request) {
     if (ScriptedBoxes* script = currentScript())

@@ -43,16 +43,16 @@ struct BoxRequest {
     BoxKind kind = BoxKind::Message;
     QString title;
     QString text;
-    int flags = 0;             // Message: the VB flags
-    QString defaultText;       // Input: the text offered
-    QStringList choices;       // Choice: the options shown
-    int preselected = 0;       // Choice: index of the option chosen at start
+    int flags = 0;       // Message: the VB flags
+    QString defaultText; // Input: the text offered
+    QStringList choices; // Choice: the options shown
+    int preselected = 0; // Choice: index of the option chosen at start
 };
 
 struct BoxAnswer {
-    int code = vbOK;           // Message: the VB answer; Choice: the chosen index, -1 cancelled
-    QString text;              // Input: the text entered; empty when cancelled
-    bool cancelled = false;    // Input and Choice: the user cancelled
+    int code = vbOK;        // Message: the VB answer; Choice: the chosen index, -1 cancelled
+    QString text;           // Input: the text entered; empty when cancelled
+    bool cancelled = false; // Input and Choice: the user cancelled
 };
 
 // The answer codes of a message box's buttons, in order, and the one its

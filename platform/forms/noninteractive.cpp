@@ -14,8 +14,8 @@ NonInteractive* NonInteractive::fromEnvironment() {
         if (path.isEmpty())
             return nullptr;
         const QString answers = qEnvironmentVariable("FORMS_ANSWERS");
-        return std::make_unique<NonInteractive>(
-            path, answers.isEmpty() ? QStringList() : answers.split(QLatin1Char(',')));
+        return std::make_unique<NonInteractive>(path, answers.isEmpty() ? QStringList()
+                                                                        : answers.split(QLatin1Char(',')));
     }();
     return instance.get();
 }

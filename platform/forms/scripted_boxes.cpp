@@ -4,9 +4,13 @@ namespace forms {
 
 ScriptedBoxes*& currentScript();
 
-ScriptedBoxes::ScriptedBoxes() : outer_(currentScript()) { currentScript() = this; }
+ScriptedBoxes::ScriptedBoxes() : outer_(currentScript()) {
+    currentScript() = this;
+}
 
-ScriptedBoxes::~ScriptedBoxes() { currentScript() = outer_; }
+ScriptedBoxes::~ScriptedBoxes() {
+    currentScript() = outer_;
+}
 
 ScriptedBoxes& ScriptedBoxes::answer(int code) {
     BoxAnswer a;

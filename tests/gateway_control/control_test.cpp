@@ -231,16 +231,6 @@ TEST_F(Control, AnyValueToAnyPropertyNeverCrashes) {
     }
 }
 
-TEST_F(Control, PendingMembersSayTheyAreNotImplemented) {
-    try {
-        ctl_->invoke(0x6003001D, InvokeKind::Method);
-        FAIL();
-    } catch (const AutomationError& e) {
-        EXPECT_EQ(e.source(), QStringLiteral("Orvanta"));
-        EXPECT_TRUE(e.description().contains(QStringLiteral("ShowAboutBox")));
-    }
-}
-
 TEST_F(Control, QueueRaisesItsProgressEventToSinks) {
     auto queue = std::dynamic_pointer_cast<QuorSendMessages>(get("MessagesToSend").toObject());
     ASSERT_TRUE(queue);

@@ -1,6 +1,7 @@
 #include "platform/automation/create_object.h"
 #include "platform/automation/inproc_server.h"
 #include "platform/automation/property_bag.h"
+#include "platform/automation/property_page.h"
 #include "platform/automation/type_info.h"
 #include "platform/registry/registry.h"
 #include "tests/support/temp_dir.h"
@@ -73,6 +74,35 @@ TEST_F(Server, RegsvrWritesTheClassProgIdAndTypeLibrary) {
     registry::Registry after;
     EXPECT_FALSE(after.keyExists(QStringLiteral("HKEY_CLASSES_ROOT\\Orvanta.OrvantaActiveX")));
     EXPECT_FALSE(after.keyExists(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\") + clsid));
+}
+
+TEST_F(Server, RegistrationRecordsTheHelpFolderBesideTheLibrary) {
+    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Orvanta");
+    ASSERT_EQ(regsvr({bin(QStringLiteral("libOrvanta.so"))}), 0);
+    const auto folder = registry::Registry().value(key, QStringLiteral("InstallPath"));
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(QFileInfo(*folder).canonicalFilePath(),
+              QFileInfo(bin(QStringLiteral("help"))).canonicalFilePath());
+    EXPECT_TRUE(QFile::exists(*folder + QStringLiteral("/Orvanta.html")));
+    ASSERT_EQ(regsvr({QStringLiteral("-u"), bin(QStringLiteral("libOrvanta.so"))}), 0);
+    EXPECT_FALSE(registry::Registry().keyExists(key));
+}
+
+TEST_F(Server, ThePropertyPagesAreMadeByTheirClassThroughDlopen) {
+    ASSERT_EQ(regsvr({bin(QStringLiteral("libOrvanta.so"))}), 0);
+    auto control = automation::createObject(QStringLiteral("Orvanta.OrvantaActiveX"));
+    auto* named = dynamic_cast<automation::SpecifyPropertyPages*>(control.get());
+    ASSERT_NE(named, nullptr);
+    const QList<automation::Guid> pages = named->propertyPages();
+    ASSERT_EQ(pages.size(), 2);
+    QStringList captions;
+    for (const automation::Guid& clsid : pages) {
+        auto object = automation::createObject(clsid.toString());
+        auto* page = dynamic_cast<automation::PropertyPage*>(object.get());
+        ASSERT_NE(page, nullptr) << object->className().toStdString();
+        captions.append(page->pageCaption());
+    }
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Orvanta"), QStringLiteral("Strumenti")}));
 }
 
 TEST_F(Server, RegsvrRefusesWhatIsNoServer) {

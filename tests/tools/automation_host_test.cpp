@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -127,6 +129,42 @@ TEST_F(Host, SurvivesArbitraryInput) {
         EXPECT_TRUE(line.startsWith(u'=') || line.startsWith(u'!') || line.startsWith(u'?') ||
                     line == QLatin1String("ok"))
             << line.toStdString();
+}
+
+TEST_F(Host, OpensThePagesAndTheAboutBoxWithoutAPersonInScriptedRuns) {
+    const QString log = dir_.file(QStringLiteral("boxes.jsonl"));
+    env_.insert(QStringLiteral("FORMS_NONINTERACTIVE"), log);
+    env_.insert(QStringLiteral("FORMS_ANSWERS"), QStringLiteral("1,0"));
+    const QStringList out = run(QStringLiteral("new ctl Orvanta.OrvantaActiveX\n"
+                                               "put ctl.UserName = \"mario\"\n"
+                                               "pages ctl\n"
+                                               "pages ctl\n"
+                                               "call ctl.ShowAboutBox\n"
+                                               "get ctl.UserName\n"
+                                               "pages nobody\n"
+                                               "let q = ctl.MessagesToSend\n"
+                                               "pages q\n"));
+    ASSERT_EQ(out.size(), 9);
+    EXPECT_EQ(out.mid(0, 6), (QStringList{"ok", "ok", "ok", "ok", "= Empty", "= \"mario\""}));
+    EXPECT_TRUE(out[6].startsWith(QStringLiteral("? unknown name")));
+    EXPECT_EQ(out[7], QStringLiteral("ok"));
+    EXPECT_TRUE(out[8].startsWith(QStringLiteral("! 445 "))) << out[8].toStdString();
+
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    const QJsonObject cancelled = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(cancelled[QStringLiteral("kind")].toString(), QStringLiteral("choice"));
+    EXPECT_EQ(cancelled[QStringLiteral("title")].toString(), QStringLiteral("Proprietà di OrvantaActiveX"));
+    EXPECT_EQ(cancelled[QStringLiteral("text")].toString(), QStringLiteral("Orvanta, Strumenti"));
+    EXPECT_EQ(cancelled[QStringLiteral("answer")].toString(), QStringLiteral("Cancel"));
+    EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object()[QStringLiteral("answer")].toString(),
+              QStringLiteral("OK"));
+    const QJsonObject about = QJsonDocument::fromJson(lines[2]).object();
+    EXPECT_EQ(about[QStringLiteral("kind")].toString(), QStringLiteral("msgbox"));
+    EXPECT_EQ(about[QStringLiteral("title")].toString(), QStringLiteral("Orvanta ActiveX"));
+    EXPECT_TRUE(about[QStringLiteral("text")].toString().contains(QStringLiteral("Versione 1.2.0")));
 }
 
 TEST(ScriptHostFormat, WritesValuesAsTheProtocolSays) {

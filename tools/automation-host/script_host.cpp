@@ -316,6 +316,17 @@ void ScriptHost::execute(const QString& line) {
                 bad(QStringLiteral("unknown name \"%1\"").arg(name));
             drop(name);
             out_(QStringLiteral("ok"));
+        } else if (word == QLatin1String("pages")) {
+            Parser p(rest);
+            const QString name = p.name();
+            if (!p.atEnd())
+                bad(QStringLiteral("usage: pages NAME"));
+            if (!names_.contains(name))
+                bad(QStringLiteral("unknown name \"%1\"").arg(name));
+            if (!pages_)
+                bad(QStringLiteral("this host shows no windows"));
+            pages_(objectOf(names_.value(name)));
+            out_(QStringLiteral("ok"));
         } else if (word == QLatin1String("next")) {
             bad(QStringLiteral("next without for"));
         } else {

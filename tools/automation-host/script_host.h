@@ -14,6 +14,7 @@
 //   get EXPR               -> = VALUE       put NAME.MEMBER = VALUE -> ok
 //   call EXPR              -> = VALUE       release NAME      -> ok
 //   for NAME in EXPR ... next (the inner commands answer as usual)
+//   pages NAME             -> ok            (the property frame of a held control)
 // EXPR is NAME.MEMBER or NAME.MEMBER(ARG, ...); a member may be "#0x68030012".
 // An automation error answers "! NUMBER SOURCE: DESCRIPTION", an unreadable
 // line "? REASON"; empty lines and lines starting with ' are comments.
@@ -23,6 +24,11 @@ public:
     using Output = std::function<void(const QString&)>;
     explicit ScriptHost(Output out);
     ~ScriptHost();
+
+    // What "pages NAME" does with the named object; a host without windows
+    // leaves it unset and answers the command "? ...".
+    using PagesHandler = std::function<void(const std::shared_ptr<automation::DispatchObject>&)>;
+    void setPagesHandler(PagesHandler handler) { pages_ = std::move(handler); }
 
     void feed(const QString& line);
     // Ends the input: an open for-block is reported.
@@ -43,6 +49,7 @@ private:
     void unadviseIfUnheld(automation::DispatchObject* object);
 
     Output out_;
+    PagesHandler pages_;
     QMap<QString, automation::Variant> names_;
     std::map<automation::DispatchObject*, std::unique_ptr<Advised>> advised_;
     // An open for-block being read: its header and lines, and the nesting depth.

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "gateway_control/tool_links.h"
+#include "platform/automation/property_page.h"
+
+#include <QWidget>
+
+namespace orvanta {
+
+// The tools page: the four links, with nothing to edit (applying it changes
+// nothing).
+class OrvantaGuida : public QWidget, public automation::DispatchObject, public automation::PropertyPage {
+public:
+    static std::shared_ptr<OrvantaGuida> create();
+
+    const automation::TypeInfo& typeInfo() const override;
+
+    QWidget* pageWidget() override { return this; }
+    QString pageCaption() const override { return QStringLiteral("Strumenti"); }
+    void setObjects(const QList<std::shared_ptr<automation::DispatchObject>>& objects) override;
+    void apply() override {}
+    void editProperty(const QString&) override {}
+    bool isDirty() const override { return false; }
+    void setDirty(bool) override {}
+
+    EventLabel* lb_nome;
+    EventLabel* lb_copyright;
+    EventLabel* imgZorvLogo;
+    EventLabel* imgGuida;
+    EventLabel* lblGuida;
+    EventLabel* imgSupporto;
+    EventLabel* lblSupporto;
+    EventLabel* imgInfo;
+    EventLabel* lblinfo;
+    EventLabel* imgMail;
+    EventLabel* lblContatto;
+
+    void PropertyPage_Initialize();
+    void PropertyPage_MouseMove();
+    void lblGuida_Click();
+    void lblGuida_MouseMove();
+    void lblSupporto_Click();
+    void lblSupporto_MouseMove();
+    void lblinfo_Click();
+    void lblinfo_MouseMove();
+    void lblContatto_Click();
+    void lblContatto_MouseMove();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    OrvantaGuida();
+    QList<std::shared_ptr<automation::DispatchObject>> objects_;
+};
+
+} // namespace orvanta
