@@ -548,7 +548,7 @@ Variant QuorSendMessages::getMaxListToSend() {
 void QuorSendMessages::putMaxListToSend(const Variant& v) {
     refuseWhileSending();
     int32_t value = 0;
-    Start::guarded([&] { value = v.toLong(); });
+    Start::guarded([&] { value = v.toInteger(); }); // a 16-bit property
     setMaxListToSend(value);
 }
 
