@@ -1,6 +1,7 @@
 #include "gateway_control/start.h"
 
 #include "gateway_control/cmd5.h"
+#include "gateway_control/frm_web_browser.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/quor_notified_messages.h"
 #include "gateway_control/quor_reception_keys.h"
@@ -28,8 +29,7 @@ void Main(ModuleState& s) {
     } catch (...) {
         // Errors are ignored at start-up: a leftover log is no reason to fail.
     }
-    s.m_iPassedWeb = 0;
-    s.m_bTestConnection = false;
+    s.webBrowser = std::make_shared<frmWebBrowser>();
 }
 
 struct ThreadModule {
@@ -60,14 +60,12 @@ ModuleState& state() {
 
 void resetToDefaults() {
     ModuleState& s = state();
-    const int passed = s.m_iPassedWeb;
-    const bool raw = s.m_bTestConnection;
+    auto webBrowser = s.webBrowser;
     // The old collections go only after the new state is in place, so that a
     // collection's destructor never sees a half-reset module.
     ModuleState old = std::move(s);
     s = ModuleState{};
-    s.m_iPassedWeb = passed; // the transport window lives to the end of the thread
-    s.m_bTestConnection = raw;
+    s.webBrowser = std::move(webBrowser); // the transport window lives to the end of the thread
     s.messagesToSend = QuorSendMessages::create();
     s.messagesToNotify = QuorNotifiedMessages::create();
 }
