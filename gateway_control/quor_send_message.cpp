@@ -194,8 +194,8 @@ Variant QuorSendMessage::getText() {
 Variant QuorSendMessage::getDateTime() {
     if (dateTimeText_ == QLatin1String("NOW")) {
         const QDateTime now = QDateTime::currentDateTime();
-        return Variant::date(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(),
-                                                         now.time().second())));
+        return Variant::date(
+            QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
     }
     if (const auto d = vbrt::ReadDate(dateTimeText_))
         return Variant::date(*d);

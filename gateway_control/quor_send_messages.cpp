@@ -1,5 +1,6 @@
 #include "gateway_control/quor_send_messages.h"
 
+#include "gateway_control/frm_web_browser.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/quor_send_message.h"
 #include "gateway_control/quor_send_order_id.h"
@@ -28,6 +29,16 @@ constexpr int kMaxQueue = 3000;
 constexpr int kMaxGroup = 3000;
 
 thread_local QuorSendMessages::Transport t_transport;
+
+// The thread's transport window, unless a test put another exchange in place.
+QString exchange(const QString& request) {
+    if (t_transport)
+        return t_transport(request);
+    const auto web = Start::state().webBrowser;
+    if (!web)
+        Start::raiseError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
+    return web->getUrl(request);
+}
 
 // Lets the host's message loop run, where there is one.
 void pumpHost() {
@@ -67,7 +78,7 @@ void QuorSendMessages::setDefaultTransport(Transport transport) {
 }
 
 QuorSendMessages::Transport QuorSendMessages::defaultTransport() {
-    return t_transport;
+    return exchange;
 }
 
 std::shared_ptr<QuorSendMessage> QuorSendMessages::messageAt(int oneBased) const {
@@ -129,7 +140,7 @@ bool QuorSendMessages::applyFullQueueRule() {
         return true;
     if (!autoSend_)
         Start::raiseError(ORVANTA_ERROR_MAXQUEUE, errorText(ORVANTA_ERROR_MAXQUEUE));
-    if (!send(t_transport))
+    if (!send(exchange))
         return false;
     clearState();
     return true;
@@ -194,8 +205,8 @@ bool QuorSendMessages::addOne(const QString& phone, const QString& text, const Q
     return true;
 }
 
-bool QuorSendMessages::AddGroupMessage(const QList<Variant>& phones, const QString& text, const QString& sender,
-                                       const QDateTime& when) {
+bool QuorSendMessages::AddGroupMessage(const QList<Variant>& phones, const QString& text,
+                                       const QString& sender, const QDateTime& when) {
     refuseWhileSending();
     bool result = false;
     Start::guarded([&] {
@@ -287,8 +298,8 @@ QString QuorSendMessages::SendRecord(int group, const QString& sender, const QSt
     const QString time = now ? QStringLiteral("00:00") : dateTimeText.right(5);
     const QChar tab(u'\t');
     return Start::EncodeParam(QString::number(group)) + tab + Start::EncodeParam(sender) + tab +
-           Start::EncodeParam(numbers) + tab + Start::EncodeParam(text) + tab + Start::EncodeParam(date) + tab +
-           Start::EncodeParam(time);
+           Start::EncodeParam(numbers) + tab + Start::EncodeParam(text) + tab + Start::EncodeParam(date) +
+           tab + Start::EncodeParam(time);
 }
 
 bool QuorSendMessages::FindInList(const QString& number, const QString& list) {
@@ -525,7 +536,7 @@ Variant QuorSendMessages::clear(const Args&) {
 }
 
 Variant QuorSendMessages::sendMessage(const Args&) {
-    return Variant::boolean(SendMessage(t_transport));
+    return Variant::boolean(SendMessage(exchange));
 }
 
 Variant QuorSendMessages::getAutoSend() {
@@ -570,11 +581,14 @@ const automation::TypeInfo& QuorSendMessages::typeInfo() const {
             .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore dei messaggi"), 4030,
                  &QuorSendMessages::newEnum)
             .get(QStringLiteral("CountMessageForward"), 0x68030004,
-                 QStringLiteral("Numero di messaggi inoltrati"), 4040, &QuorSendMessages::getCountMessageForward)
+                 QStringLiteral("Numero di messaggi inoltrati"), 4040,
+                 &QuorSendMessages::getCountMessageForward)
             .get(QStringLiteral("CountMessageError"), 0x68030003,
-                 QStringLiteral("Numero di messaggi in errore"), 4050, &QuorSendMessages::getCountMessageError)
+                 QStringLiteral("Numero di messaggi in errore"), 4050,
+                 &QuorSendMessages::getCountMessageError)
             .get(QStringLiteral("CountMessageToSend"), 0x68030002,
-                 QStringLiteral("Numero di messaggi da inviare"), 4060, &QuorSendMessages::getCountMessageToSend)
+                 QStringLiteral("Numero di messaggi da inviare"), 4060,
+                 &QuorSendMessages::getCountMessageToSend)
             .method(QStringLiteral("RemoveMessage"), 0x6003000B,
                     QStringLiteral("Rimuove un messaggio dalla coda"), 4070, &QuorSendMessages::removeMessage)
             .method(QStringLiteral("AddGroupMessage"), 0x6003000C,
@@ -585,15 +599,18 @@ const automation::TypeInfo& QuorSendMessages::typeInfo() const {
             .method(QStringLiteral("Clear"), 0x6003000E, QStringLiteral("Svuota la coda"), 4100,
                     &QuorSendMessages::clear)
             .method(QStringLiteral("SendMessage"), 0x6003000F,
-                    QStringLiteral("Invia i messaggi della coda al gateway"), 4110, &QuorSendMessages::sendMessage)
+                    QStringLiteral("Invia i messaggi della coda al gateway"), 4110,
+                    &QuorSendMessages::sendMessage)
             .get(QStringLiteral("AutoSend"), 0x68030001, QStringLiteral("Invio automatico all'aggiunta"),
                  4120, &QuorSendMessages::getAutoSend)
             .put(QStringLiteral("AutoSend"), 0x68030001, QStringLiteral("Invio automatico all'aggiunta"),
                  4120, &QuorSendMessages::putAutoSend)
             .get(QStringLiteral("MaxListToSend"), 0x68030000,
-                 QStringLiteral("Numero massimo di messaggi nella coda"), 4130, &QuorSendMessages::getMaxListToSend)
+                 QStringLiteral("Numero massimo di messaggi nella coda"), 4130,
+                 &QuorSendMessages::getMaxListToSend)
             .put(QStringLiteral("MaxListToSend"), 0x68030000,
-                 QStringLiteral("Numero massimo di messaggi nella coda"), 4130, &QuorSendMessages::putMaxListToSend)
+                 QStringLiteral("Numero massimo di messaggi nella coda"), 4130,
+                 &QuorSendMessages::putMaxListToSend)
             .build();
     return ti;
 }

@@ -53,7 +53,8 @@ public:
     int16_t maxListToSend() const { return maxList_; }
     bool sending() const { return sending_ > 0; }
 
-    // The transport SendMessage uses when a host calls it; tests may replace it.
+    // The exchange SendMessage uses when a host calls it: the thread's
+    // transport window, unless a test sets another (an empty one restores it).
     static void setDefaultTransport(Transport transport);
     static Transport defaultTransport();
 

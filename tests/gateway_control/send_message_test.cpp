@@ -15,7 +15,8 @@ namespace {
 const QDateTime kNow(QDate(1899, 12, 30), QTime(0, 0));
 
 std::shared_ptr<QuorSendMessage> validated(const QString& phone, const QString& sender,
-                                           const QDateTime& when = kNow, const QString& text = QStringLiteral("Ciao")) {
+                                           const QDateTime& when = kNow,
+                                           const QString& text = QStringLiteral("Ciao")) {
     auto m = QuorSendMessage::create();
     m->SetPhoneGsm(phone);
     m->SetSender(sender);
@@ -24,7 +25,8 @@ std::shared_ptr<QuorSendMessage> validated(const QString& phone, const QString& 
     return m;
 }
 
-Variant get(const std::shared_ptr<automation::DispatchObject>& o, const char* name, automation::Args args = {}) {
+Variant get(const std::shared_ptr<automation::DispatchObject>& o, const char* name,
+            automation::Args args = {}) {
     return o->invoke(QString::fromLatin1(name), InvokeKind::PropertyGet, args);
 }
 
@@ -108,7 +110,8 @@ TEST(SendMessage, SenderClearsTheErrorState) {
 
 TEST(SendMessage, LastFailingCheckDecides) {
     const QDateTime badDate(QDate(1899, 12, 30), QTime(9, 30));
-    EXPECT_EQ(validated(QStringLiteral("12"), QStringLiteral("Mario"))->Status(), ORVANTA_MESSAGESEND_ERRPHONEGSM);
+    EXPECT_EQ(validated(QStringLiteral("12"), QStringLiteral("Mario"))->Status(),
+              ORVANTA_MESSAGESEND_ERRPHONEGSM);
     EXPECT_EQ(validated(QStringLiteral("12"), QStringLiteral("M"))->Status(), ORVANTA_MESSAGESEND_ERRSENDER);
     EXPECT_EQ(validated(QStringLiteral("12"), QStringLiteral("M"), badDate)->Status(),
               ORVANTA_MESSAGESEND_ERRDATETIME);
@@ -173,9 +176,8 @@ TEST(SendMessage, TextIsCutFilteredAndCounted) {
              .join(u' '),
          5},
         // The cut comes before the filter: 640 characters of which half are refused.
-        {QString(320, u'[') + QString(400, u'q'), QString(156, u'q') + u' ' + QString(156, u'q') + u' ' +
-                                                       QString(8, u'q'),
-         3},
+        {QString(320, u'[') + QString(400, u'q'),
+         QString(156, u'q') + u' ' + QString(156, u'q') + u' ' + QString(8, u'q'), 3},
         {QStringLiteral("   "), QStringLiteral("   "), 1},
     };
     for (const auto& c : cases) {

@@ -32,7 +32,8 @@ protected:
     }
     bool add(const QString& phone, const QString& text = kText, const QString& sender = kSender,
              const Variant& when = Variant()) {
-        return call("AddMessage", {Variant::string(phone), Variant::string(text), Variant::string(sender), when})
+        return call("AddMessage",
+                    {Variant::string(phone), Variant::string(text), Variant::string(sender), when})
             .toBool();
     }
     std::shared_ptr<QuorSendMessage> at(int i) { return q_->messageAt(i); }
@@ -153,9 +154,10 @@ TEST_F(Queue, RejectedInputIsQueuedAndCounted) {
 }
 
 TEST_F(Queue, GroupMessageJoinsOneGroup) {
-    EXPECT_TRUE(call("AddGroupMessage", {list({Variant::string(kA), Variant::string(kB), Variant::string(kA)}),
-                                         Variant::string(kText), Variant::string(kSender)})
-                    .toBool());
+    EXPECT_TRUE(
+        call("AddGroupMessage", {list({Variant::string(kA), Variant::string(kB), Variant::string(kA)}),
+                                 Variant::string(kText), Variant::string(kSender)})
+            .toBool());
     EXPECT_EQ(at(1)->Status(), ORVANTA_MESSAGESEND_TOSEND);
     EXPECT_EQ(at(2)->Status(), ORVANTA_MESSAGESEND_TOSEND);
     EXPECT_EQ(at(3)->Status(), ORVANTA_MESSAGESEND_ERRDOUBLE);
@@ -164,8 +166,9 @@ TEST_F(Queue, GroupMessageJoinsOneGroup) {
     EXPECT_EQ(counter("CountMessageToSend"), 2);
     EXPECT_EQ(counter("CountMessageError"), 1);
     // Elements of any kind that reads as text; a bad one is counted as an error.
-    call("AddGroupMessage", {list({Variant::fromDouble(393334444444.0), Variant::string(QStringLiteral("1"))}),
-                             Variant::string(QStringLiteral("Altro")), Variant::string(kSender)});
+    call("AddGroupMessage",
+         {list({Variant::fromDouble(393334444444.0), Variant::string(QStringLiteral("1"))}),
+          Variant::string(QStringLiteral("Altro")), Variant::string(kSender)});
     EXPECT_EQ(at(4)->PhoneGsm(), QStringLiteral("+393334444444"));
     EXPECT_EQ(at(5)->Status(), ORVANTA_MESSAGESEND_ERRPHONEGSM);
     EXPECT_EQ(at(5)->GroupNumber(), 1);
@@ -177,10 +180,11 @@ TEST_F(Queue, GroupMessageArgumentErrors) {
                   call("AddGroupMessage", {list({}), Variant::string(kText), Variant::string(kSender)});
               }),
               9);
-    EXPECT_EQ(errorOf([&] {
-                  call("AddGroupMessage", {Variant::string(kA), Variant::string(kText), Variant::string(kSender)});
-              }),
-              13);
+    EXPECT_EQ(
+        errorOf([&] {
+            call("AddGroupMessage", {Variant::string(kA), Variant::string(kText), Variant::string(kSender)});
+        }),
+        13);
     EXPECT_EQ(Start::state().errCode, 13);
     EXPECT_EQ(get("Count").toLong(), 0);
 }
@@ -220,7 +224,8 @@ TEST_F(Queue, CapacityBoundsAndReset) {
     EXPECT_EQ(get("MaxListToSend").toLong(), 10);
     add(kA);
     for (int bad : {0, 3001, -1}) {
-        EXPECT_EQ(errorOf([&] { put("MaxListToSend", Variant::fromLong(bad)); }), ORVANTA_ERROR_MAXQUEUE) << bad;
+        EXPECT_EQ(errorOf([&] { put("MaxListToSend", Variant::fromLong(bad)); }), ORVANTA_ERROR_MAXQUEUE)
+            << bad;
         EXPECT_EQ(get("MaxListToSend").toLong(), 10);
         EXPECT_EQ(get("Count").toLong(), 1);
     }
@@ -247,10 +252,11 @@ TEST_F(Queue, ClearKeepsSettings) {
 }
 
 TEST_F(Queue, BadArgumentsNeverCrash) {
-    EXPECT_EQ(errorOf([&] {
-                  call("AddMessage", {Variant::object(nullptr), Variant::string(kText), Variant::string(kSender)});
-              }),
-              13);
+    EXPECT_EQ(
+        errorOf([&] {
+            call("AddMessage", {Variant::object(nullptr), Variant::string(kText), Variant::string(kSender)});
+        }),
+        13);
     EXPECT_EQ(errorOf([&] {
                   call("AddMessage", {Variant::string(kA), Variant::string(kText), Variant::string(kSender),
                                       Variant::string(QStringLiteral("domani"))});

@@ -80,8 +80,7 @@ TEST_F(Host, AnswersEachCommandOfAScript) {
     EXPECT_EQ(out, (QStringList{"ok", "ok", "= \"ma\"\"rio\"", "= \"1.2.0\"", "ok", "= 28384",
                                 "= \"SMS gateway: wrong ZMR Code\"", "ok", "= True", "ok", "= 0",
                                 "? expected NAME.MEMBER", "= Nothing",
-                                "! 445 Orvanta: QuorSendMessages.SendMessage is not implemented yet",
-                                "! 9 Orvanta: Subscript out of range", "ok", "ok"}));
+                                "= False", "= Nothing", "ok", "ok"}));
 }
 
 TEST_F(Host, UnreadableLinesAndUnknownNamesAnswerWithAReason) {
