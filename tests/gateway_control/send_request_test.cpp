@@ -143,8 +143,11 @@ TEST_F(Send, CreditGoesDownByThePartsSent) {
     add(kA, QString(300, u'x')); // two 156-letter pieces: 2 parts
     add(kB, QString(300, u'x'));
     ASSERT_EQ(at(1)->NumSMS(), 2);
+    // 158 characters: two parts for the control, and the gateway charges as many.
+    add(kC, QString(100, u'a') + u' ' + QString(57, u'b'));
+    ASSERT_EQ(at(3)->NumSMS(), 2);
     EXPECT_TRUE(send());
-    EXPECT_EQ(sim_.credit(kUser), 6);
+    EXPECT_EQ(sim_.credit(kUser), 4);
 }
 
 TEST_F(Send, RefusedNumbersAreMarked) {
