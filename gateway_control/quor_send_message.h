@@ -33,6 +33,8 @@ public:
     const QString& Text() const { return text_; }
     const QString& Sender() const { return sender_; }
     const QString& DateTimeText() const { return dateTimeText_; }
+    // A text SetDateTime wrote for another message (the shared time of sending).
+    void setDateTimeText(const QString& text) { dateTimeText_ = text; }
     int16_t NumSMS() const { return numSms_; }
     int32_t Status() const { return status_; }
     const std::shared_ptr<QuorSendOrderID>& OrderID() const { return orderId_; }

@@ -370,8 +370,16 @@ void QuorSendMessages::ApplyReplyRecord(const QString& groupField, const QString
             continue;
         }
         m->SetStatus(ORVANTA_MESSAGESEND_FORWARD);
-        if (m->DateTimeText().compare(QLatin1String("NOW"), Qt::CaseInsensitive) == 0)
-            m->SetDateTime(QDateTime::currentDateTime());
+        if (m->DateTimeText().compare(QLatin1String("NOW"), Qt::CaseInsensitive) == 0) {
+            // One reading of the clock and one date text for the whole reply:
+            // each costs a look at the time-zone file, and the minute is the same.
+            if (sentAt_.isEmpty()) {
+                auto probe = QuorSendMessage::create();
+                probe->SetDateTime(QDateTime::currentDateTime());
+                sentAt_ = probe->DateTimeText();
+            }
+            m->setDateTimeText(sentAt_);
+        }
         ++countForward_;
         auto list = QuorSendOrderID::create();
         for (const QString& id : ids)
@@ -439,6 +447,7 @@ bool QuorSendMessages::send(const Transport& transport) {
     if (vbrt::IsNumeric(pieces[1]))
         Start::raiseError(ORVANTA_ERROR_COMMAND, LoadResString(1017));
     progress(ORVANTA_PROGRESS_SAVERESPOSE);
+    sentAt_.clear();
 
     for (const QString& record : pieces[1].split(u'\t')) {
         const QStringList fields = record.split(u';');

@@ -112,6 +112,7 @@ private:
     int groupCounter_ = 0;
     int lastGroup_ = -1;
     int sending_ = 0;
+    QString sentAt_; // the date text of sending that immediate messages take from one reply
     automation::ConnectionPoint events_;
 };
 

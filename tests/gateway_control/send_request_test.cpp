@@ -381,3 +381,36 @@ TEST_F(Send, AutoSendSendsAFullQueueAndStartsAfresh) {
     EXPECT_TRUE(send());
     EXPECT_EQ(at(1)->Status(), ORVANTA_MESSAGESEND_FORWARD);
 }
+
+TEST_F(Send, AControlEndingDuringASendLeavesNothingDangling) {
+    add(kA);
+    add(kB);
+    onEvent_ = [&](int p) {
+        if (p == 2)
+            ctl_.reset(); // the last control on the thread ends and empties the queue
+    };
+    EXPECT_TRUE(send());
+    EXPECT_EQ(q_->Count(), 0);
+    EXPECT_EQ(events_, (QList<int>{0, 1, 2, 3}));
+}
+
+TEST_F(Send, ALargeQueueGoesInOneRequest) {
+    sim_.setCredit(kUser, 100000);
+    q_->invoke(QStringLiteral("MaxListToSend"), automation::InvokeKind::PropertyPut,
+               {Variant::integer(3000)});
+    for (int group = 0; group < 30; ++group) {
+        QList<Variant> phones;
+        for (int i = 0; i < 100; ++i)
+            phones.append(
+                Variant::string(QStringLiteral("+39333%1").arg(group * 100 + i, 7, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(q_->AddGroupMessage(phones, QStringLiteral("Avviso %1").arg(group), kSender,
+                                        QDateTime(QDate(1899, 12, 30), QTime(0, 0))));
+    }
+    ASSERT_EQ(q_->Count(), 3000);
+    EXPECT_TRUE(send());
+    EXPECT_EQ(scriptRequests(), 1);
+    EXPECT_GT(sim_.requestBodies().value(0).size(), 100000);
+    EXPECT_EQ(q_->CountMessageForward(), 3000);
+    EXPECT_EQ(at(3000)->Status(), ORVANTA_MESSAGESEND_FORWARD);
+    EXPECT_EQ(sim_.credit(kUser), 100000 - 3000);
+}
