@@ -13,6 +13,7 @@
 #include "platform/vbrt/strings.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <cmath>
 
@@ -355,9 +356,21 @@ void QuorSendMessages::ApplyReplyRecord(const QString& groupField, const QString
     if (!(value >= 0 && value <= kMaxGroup) || value != std::floor(value))
         return;
     const int number = int(value);
-    if (number >= sendGroups_.size())
+    // A record for a group already answered finds no INSEND message left
+    // there; skipping it keeps a reply of endless records from walking the
+    // same group again and again.
+    if (number >= sendGroups_.size() || answered_.contains(number))
         return;
-    const QStringList ids = orderIds.split(u',', Qt::SkipEmptyParts);
+    answered_.insert(number);
+    // Every accepted message of the group takes the same list; it is made
+    // once and shared, however many identifiers the gateway wrote.
+    QStringList ids;
+    QSet<QString> seen;
+    for (const QString& id : orderIds.split(u',', Qt::SkipEmptyParts))
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            ids.append(id);
+        }
     const QList<int> members = sendGroups_[number];
     for (int index : members) {
         pumpHost();
@@ -382,8 +395,7 @@ void QuorSendMessages::ApplyReplyRecord(const QString& groupField, const QString
         }
         ++countForward_;
         auto list = QuorSendOrderID::create();
-        for (const QString& id : ids)
-            list->AddOrderID(id);
+        list->assignUnique(ids);
         m->SetOrderID(std::move(list));
     }
 }
@@ -448,6 +460,7 @@ bool QuorSendMessages::send(const Transport& transport) {
         Start::raiseError(ORVANTA_ERROR_COMMAND, LoadResString(1017));
     progress(ORVANTA_PROGRESS_SAVERESPOSE);
     sentAt_.clear();
+    answered_.clear();
 
     for (const QString& record : pieces[1].split(u'\t')) {
         const QStringList fields = record.split(u';');

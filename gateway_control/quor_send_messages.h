@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -112,7 +113,8 @@ private:
     int groupCounter_ = 0;
     int lastGroup_ = -1;
     int sending_ = 0;
-    QString sentAt_; // the date text of sending that immediate messages take from one reply
+    QSet<int> answered_; // groups a reply's records have answered so far
+    QString sentAt_;     // the date text of sending that immediate messages take from one reply
     automation::ConnectionPoint events_;
 };
 

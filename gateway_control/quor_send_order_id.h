@@ -16,6 +16,8 @@ public:
     // Appends id unless it is already held; never fails.
     void AddOrderID(const QString& id);
     void ClearList() { ids_.clear(); }
+    // Takes a whole list at once. Precondition: no identifier in it twice.
+    void assignUnique(const QStringList& ids) { ids_ = ids; }
     const QStringList& ids() const { return ids_; }
 
 private:

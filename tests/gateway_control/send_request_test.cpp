@@ -414,3 +414,24 @@ TEST_F(Send, ALargeQueueGoesInOneRequest) {
     EXPECT_EQ(at(3000)->Status(), ORVANTA_MESSAGESEND_FORWARD);
     EXPECT_EQ(sim_.credit(kUser), 100000 - 3000);
 }
+
+// A reply far larger than any gateway writes: many identifiers and endless
+// records for one group. Handed over without the network, as the peer's
+// content is what matters here.
+TEST_F(Send, AFloodOfRecordsAndIdentifiersIsAppliedOnce) {
+    add(kA);
+    add(kB);
+    QStringList ids;
+    for (int i = 0; i < 20000; ++i)
+        ids.append(QString::number(5000000 + i % 10000));
+    QString reply = QStringLiteral("01 0;") + ids.join(u',') + u';';
+    for (int i = 0; i < 50000; ++i)
+        reply += QStringLiteral("\t0;9;") + kA;
+    QuorSendMessages::setDefaultTransport([&](const QString&) { return reply; });
+    const auto error = raised([&] { send(); });
+    QuorSendMessages::setDefaultTransport(nullptr);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(statuses(), (QList<int>{3, 3}));
+    EXPECT_EQ(at(1)->OrderID()->ids().size(), 10000);
+    EXPECT_EQ(at(2)->OrderID()->ids().value(9999), QStringLiteral("5009999"));
+}
