@@ -216,10 +216,9 @@ bool QuorSendMessages::AddGroupMessage(const QList<Variant>& phones, const QStri
         if (!addOne(phones.first().toString(), text, sender, when))
             return;
         for (qsizetype i = 1; i < phones.size(); ++i) {
-            const QString phone = phones[i].toString();
             if (!applyFullQueueRule())
                 return;
-            addFurther(phone, text, sender, when);
+            addFurther(phones[i].toString(), text, sender, when);
         }
         result = true;
     });
