@@ -361,7 +361,19 @@ void addRoutes(httplib::Server& server, bool tls) {
     server.set_keep_alive_timeout(30);
     server.set_payload_max_length(64 * 1024 * 1024);
     auto script = [tls](const httplib::Request& req, httplib::Response& res) { handleScript(req, res, tls); };
-    server.Post(kScriptPath, script);
+    // The client posts a whole send queue (up to 3,000 messages) as one form
+    // body. Read through a content reader, the body escapes the library's
+    // 8 KiB cap on form bodies, which only the payload limit above replaces.
+    server.Post(kScriptPath, [tls](const httplib::Request& req, httplib::Response& res,
+                                   const httplib::ContentReader& reader) {
+        httplib::Request full = req;
+        full.body.clear();
+        reader([&](const char* data, size_t length) {
+            full.body.append(data, length);
+            return true;
+        });
+        handleScript(full, res, tls);
+    });
     server.Get(kScriptPath, script);
     server.Get(kTestPagePath,
                [tls](const httplib::Request& req, httplib::Response& res) { handleTestPage(req, res, tls); });
