@@ -62,7 +62,8 @@ QString checkDatabase(const QString& path, const QList<TableUse>& tables) {
                 return QStringLiteral("il file è di sola lettura.");
             for (const QString& f : use.fields)
                 if (probe.recordset().fieldIndex(f) < 0)
-                    return QStringLiteral("manca il campo %1 nella tabella %2.").arg(f, QLatin1String(use.table));
+                    return QStringLiteral("manca il campo %1 nella tabella %2.")
+                        .arg(f, QLatin1String(use.table));
         }
     } catch (const jet::JetError& e) {
         return e.text();
@@ -106,10 +107,11 @@ void Desktop::setRefreshEnabled(bool on) {
 }
 
 QString Desktop::dateCaption(const QDate& day) {
-    static const char* const days[] = {"Domenica", "Lunerdì",  "Martedì", "Mercoledì",
+    static const char* const days[] = {"Domenica", "Lunerdì", "Martedì", "Mercoledì",
                                        "Giovedì",  "Venerdì", "Sabato"};
-    static const char* const months[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
-                                         "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
+    static const char* const months[] = {"Gennaio",   "Febbraio", "Marzo",    "Aprile",
+                                         "Maggio",    "Giugno",   "Luglio",   "Agosto",
+                                         "Settembre", "Ottobre",  "Novembre", "Dicembre"};
     // dayOfWeek runs Monday 1 to Sunday 7; the names run from Sunday.
     return QStringLiteral("Oggi %1 %2 %3 %4")
         .arg(QString::fromUtf8(days[day.dayOfWeek() % 7]))
@@ -129,8 +131,8 @@ QString Desktop::databaseProblem() const {
     const Module1& m = module1();
     const QList<TableUse> sms = {
         {"MESSAGGI",
-         {"DATA", "DESTINATARIO", "CELLULARE", "TESTO", "MITTENTE", "TIPO", "TIPOINVIO", "DATAINVIO", "NOTIFICA",
-          "STATO", "IDINVIO", "ERRINVIO"}},
+         {"DATA", "DESTINATARIO", "CELLULARE", "TESTO", "MITTENTE", "TIPO", "TIPOINVIO", "DATAINVIO",
+          "NOTIFICA", "STATO", "IDINVIO", "ERRINVIO"}},
         {"SETUP", {"MITTENTE", "RICERCA", "ATTIVA", "FIRMA"}},
     };
     const QList<TableUse> rubrica = {
@@ -143,7 +145,8 @@ QString Desktop::databaseProblem() const {
     for (const auto& [path, tables] : files) {
         const QString problem = checkDatabase(path, tables);
         if (!problem.isEmpty())
-            return QStringLiteral("Impossibile usare il database %1:\n%2").arg(QDir::toNativeSeparators(path), problem);
+            return QStringLiteral("Impossibile usare il database %1:\n%2")
+                .arg(QDir::toNativeSeparators(path), problem);
     }
     return {};
 }

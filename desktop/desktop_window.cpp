@@ -80,8 +80,9 @@ void DesktopWindow::buildWidgets() {
     Image1 = new QLabel(client);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAutoFillBackground(true);
-    Image1->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #dfe9f5, "
-                                         "stop:1 #9fb8d8);"));
+    Image1->setStyleSheet(
+        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #dfe9f5, "
+                       "stop:1 #9fb8d8);"));
 
     OGGI = new QFrame(client);
     OGGI->setFrameShape(QFrame::StyledPanel);
@@ -180,10 +181,10 @@ void DesktopWindow::buildMenus() {
     MyButton3->setMenu(canc1);
 
     Configurazione = menuBar()->addMenu(QStringLiteral("Strumenti"));
-    Configurazione->addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Password"), this,
-                              &DesktopWindow::Password1_Click);
-    Configurazione->addAction(style()->standardIcon(QStyle::SP_DriveHDIcon), QStringLiteral("File dati"), this,
-                              &DesktopWindow::filedati_Click);
+    Configurazione->addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Password"),
+                              this, &DesktopWindow::Password1_Click);
+    Configurazione->addAction(style()->standardIcon(QStyle::SP_DriveHDIcon), QStringLiteral("File dati"),
+                              this, &DesktopWindow::filedati_Click);
     conf = menuBar()->addMenu(QStringLiteral("Configurazione"));
     conf->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Account"), this,
                     &DesktopWindow::Account1_Click);
@@ -205,10 +206,12 @@ void DesktopWindow::carica_barra() {
     auto* layout = new QVBoxLayout(OutlookContainer2);
     layout->addWidget(treeMail);
     auto* OutlookContainer3 = new QGroupBox(QStringLiteral("Rubrica"));
-    ShortcutBar1->addItem(OutlookContainer2, style()->standardIcon(QStyle::SP_DirIcon), QStringLiteral("Sms"));
+    ShortcutBar1->addItem(OutlookContainer2, style()->standardIcon(QStyle::SP_DirIcon),
+                          QStringLiteral("Sms"));
     ShortcutBar1->addItem(OutlookContainer3, style()->standardIcon(QStyle::SP_FileDialogContentsView),
                           QStringLiteral("Rubrica"));
-    ShortcutBar1->addItem(new QWidget, style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Esci"));
+    ShortcutBar1->addItem(new QWidget, style()->standardIcon(QStyle::SP_DialogCloseButton),
+                          QStringLiteral("Esci"));
     ShortcutBar1->setCurrentIndex(0);
 }
 
@@ -224,8 +227,8 @@ bool DesktopWindow::load() {
     // The tree's nodes; their texts come from the logic's carica_albero.
     treeMail->clear();
     const char* pictures[] = {"PERSONAL", "DRAFTS", "INBOX", "DELETED"};
-    const QStyle::StandardPixmap icons[] = {QStyle::SP_DirHomeIcon, QStyle::SP_FileIcon, QStyle::SP_DirOpenIcon,
-                                            QStyle::SP_TrashIcon};
+    const QStyle::StandardPixmap icons[] = {QStyle::SP_DirHomeIcon, QStyle::SP_FileIcon,
+                                            QStyle::SP_DirOpenIcon, QStyle::SP_TrashIcon};
     for (int i = 0; i < 4; ++i) {
         nodes_[i] = i == 0 ? new QTreeWidgetItem(treeMail) : new QTreeWidgetItem(nodes_[0]);
         nodes_[i]->setIcon(0, style()->standardIcon(icons[i]));

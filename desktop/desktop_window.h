@@ -28,7 +28,8 @@ namespace desktop {
 class DesktopWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit DesktopWindow(const QString& programFolder, QWidget* splash = nullptr, QWidget* parent = nullptr);
+    explicit DesktopWindow(const QString& programFolder, QWidget* splash = nullptr,
+                           QWidget* parent = nullptr);
     ~DesktopWindow() override;
 
     // The load, in its order; closes the splash. False when the program is
@@ -80,21 +81,21 @@ public:
     void opz_Click();
 
     // Slots other windows fill in (desktop_slots.cpp).
-    bool PASSWORD_Show();     // the start-up password prompt; false ends the program
-    void filtro_rub();        // the address-book pane's query into Data1
-    void MyButton1_Click();   // "Nuovo SMS": the compose window
-    void MyButton2_Click();   // "Invia": the send button and loop
-    void MyButton3_Click();   // "Elimina": the selected message
-    void MyButton4_Click();   // "Verifica la notifica": the delivery-state refresh
-    void canc_Click();        // "Tutta la cartella selezionata"
+    bool PASSWORD_Show();                   // the start-up password prompt; false ends the program
+    void filtro_rub();                      // the address-book pane's query into Data1
+    void MyButton1_Click();                 // "Nuovo SMS": the compose window
+    void MyButton2_Click();                 // "Invia": the send button and loop
+    void MyButton3_Click();                 // "Elimina": the selected message
+    void MyButton4_Click();                 // "Verifica la notifica": the delivery-state refresh
+    void canc_Click();                      // "Tutta la cartella selezionata"
     void messageDblClick(MessageGrid grid); // the message viewer
-    void MyButton5_Click();   // address book: "Nuovo"
-    void MyButton6_Click();   // address book: "Elimina"
-    void MyButton7_Click();   // address book: "Varia" (and a double-click on RIGHIR)
-    void MyButton8_Click();   // address book: search
-    void Text1_Changed();     // address book: the search box's keys
-    void Password1_Click();   // "Password": SETUP_PASSWORD
-    void filedati_Click();    // "File dati": AZZERA
+    void MyButton5_Click();                 // address book: "Nuovo"
+    void MyButton6_Click();                 // address book: "Elimina"
+    void MyButton7_Click();                 // address book: "Varia" (and a double-click on RIGHIR)
+    void MyButton8_Click();                 // address book: search
+    void Text1_Changed();                   // address book: the search box's keys
+    void Password1_Click();                 // "Password": SETUP_PASSWORD
+    void filedati_Click();                  // "File dati": AZZERA
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

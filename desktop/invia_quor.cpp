@@ -143,7 +143,7 @@ InviaQuor::InviaQuor(Desktop& desktop, const QString& applicationCode, const Con
     }
     const Module1& m = module1();
     const std::pair<int, Variant> settings[] = {
-        {ctl::UserName, Variant::string(m.ACC_LOGIN)},   {ctl::Password, Variant::string(m.ACC_PASSWORD)},
+        {ctl::UserName, Variant::string(m.ACC_LOGIN)},    {ctl::Password, Variant::string(m.ACC_PASSWORD)},
         {ctl::ZMRcode, Variant::string(applicationCode)}, {ctl::AutomaticProxy, Variant::boolean(true)},
         {ctl::EncryptSSL, Variant::boolean(true)},
     };
@@ -153,7 +153,8 @@ InviaQuor::InviaQuor(Desktop& desktop, const QString& applicationCode, const Con
         try {
             put(*SMS, id, value);
         } catch (const AutomationError& e) {
-            std::fprintf(stderr, "Pelmar: the gateway control refused a setting: %s\n", qPrintable(e.description()));
+            std::fprintf(stderr, "Pelmar: the gateway control refused a setting: %s\n",
+                         qPrintable(e.description()));
         }
     }
 }
@@ -179,7 +180,7 @@ void InviaQuor::CHECK_CREDITO() {
         desktop_.setPanel(3, QStringLiteral("Credito: ") + creditText(m.CREDITO));
         m.FLAG_NOTIFICA = qint16(get(*SMS, ctl::NotifyUser).toInteger());
         desktop_.setPanel(4, m.FLAG_NOTIFICA.toInt() != 0 ? QStringLiteral("Notifica: Attivata")
-                                                           : QStringLiteral("Notifica: Disattivata"));
+                                                          : QStringLiteral("Notifica: Disattivata"));
     } catch (const AutomationError& e) {
         if (e.number() == orvanta::ORVANTA_ERROR_NETWORK)
             desktop_.setPanel(3, QStringLiteral("NON CONNESSO"));
@@ -210,9 +211,10 @@ void InviaQuor::invia() {
     DispatchObject& queue = *ListaMessaggi;
     put(queue, sendQueue::AutoSend, Variant::boolean(false));
     put(queue, sendQueue::MaxListToSend, Variant::integer(10));
-    const bool ok = call(queue, sendQueue::AddMessage,
-                         {Variant::string(number), Variant::string(text), Variant::string(sender), Variant::date(when)})
-                        .toBool();
+    const bool ok =
+        call(queue, sendQueue::AddMessage,
+             {Variant::string(number), Variant::string(text), Variant::string(sender), Variant::date(when)})
+            .toBool();
     std::shared_ptr<DispatchObject> msg;
     auto cleanUp = [&] {
         msg.reset();

@@ -41,7 +41,8 @@ QList<jet::DataGridModel::Column> columnsOf(MessageGrid grid) {
                            {QStringLiteral("MITTENTE"), QStringLiteral("Mittente")}};
     switch (grid) {
     case MessageGrid::sms1:
-        return QList<C>{data, tipoInvio} + rest + QList<C>{{QStringLiteral("ERRINVIO"), QStringLiteral("Errore")}};
+        return QList<C>{data, tipoInvio} + rest +
+               QList<C>{{QStringLiteral("ERRINVIO"), QStringLiteral("Errore")}};
     case MessageGrid::SMS3:
         return QList<C>{stato, data, tipoInvio} + rest;
     case MessageGrid::sms2:
