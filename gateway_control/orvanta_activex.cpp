@@ -1,5 +1,7 @@
 #include "gateway_control/orvanta_activex.h"
 
+#include "gateway_control/frm_web_browser.h"
+#include "gateway_control/orvanta_config.h"
 #include "gateway_control/quor_notified_messages.h"
 #include "gateway_control/quor_reception_keys.h"
 #include "gateway_control/quor_send_messages.h"
@@ -10,6 +12,7 @@
 #include "platform/automation/type_info.h"
 #include "platform/crypt/protected_text.h"
 #include "platform/forms/boxes.h"
+#include "platform/vbrt/numeric.h"
 #include "platform/vbrt/strings.h"
 
 namespace orvanta {
@@ -284,6 +287,109 @@ void OrvantaActiveX::putZMRcode(const Variant& v) {
         }
     });
 }
+namespace {
+
+// One of the account's service flags, fetched once (Start::GetAccountInfo).
+Variant accountFlag(bool ModuleState::*flag) {
+    int16_t value = 0;
+    Start::guarded([&] {
+        Start::clearError();
+        if (S().password.isEmpty() || S().userName.isEmpty())
+            Start::raiseError(ORVANTA_ERROR_AUTHENTICATION, errorText(ORVANTA_ERROR_AUTHENTICATION));
+        Start::GetAccountInfo();
+        value = S().*flag ? 1 : 0;
+    });
+    return Variant::integer(value);
+}
+
+// The first part of every account request: command, UID and PWD.
+QString accountRequest(int command) {
+    return QStringLiteral("CMD=") + QString::number(command) + QStringLiteral("&UID=") +
+           Start::EncodeParam(S().userNameDigest) + QStringLiteral("&PWD=") +
+           Start::EncodeParam(S().passwordDigest);
+}
+
+// Sends a request, checks the reply and returns its data, which must not be empty.
+QString exchangeForData(const QString& request) {
+    const QString body = S().webBrowser->getUrl(request);
+    Start::CheckGatewayReply(body);
+    QString data = body.mid(3);
+    if (data.isEmpty())
+        Start::raiseError(ORVANTA_ERROR_COMMAND, errorText(ORVANTA_ERROR_COMMAND));
+    return data;
+}
+
+} // namespace
+
+Variant OrvantaActiveX::getNotifyServer() {
+    return accountFlag(&ModuleState::notifyServerFlag);
+}
+Variant OrvantaActiveX::getNotifyUser() {
+    return accountFlag(&ModuleState::notifyUserFlag);
+}
+Variant OrvantaActiveX::getForeignCountry() {
+    return accountFlag(&ModuleState::foreignCountryFlag);
+}
+
+Variant OrvantaActiveX::getCredit(const Args&) {
+    double credit = 0;
+    Start::guarded([&] {
+        Start::clearError();
+        const QString data = exchangeForData(accountRequest(2) + QStringLiteral("&SERIAL=") +
+                                             Start::EncodeParam(requireSerial()));
+        // "12.50 SMS": the number before the first blank, read with "." as
+        // the decimal point whatever the regional settings.
+        const qsizetype blank = data.indexOf(u' ');
+        if (blank < 0)
+            throw automation::AutomationError::runtime(automation::ErrInvalidCall);
+        credit = vbrt::Val(data.left(blank));
+    });
+    return Variant::fromDouble(credit);
+}
+
+Variant OrvantaActiveX::delMessage(const Args& args) {
+    QString orderId = automation::argAt(args, 0).toString();
+    const Variant& phoneArg = automation::argAt(args, 1);
+    QString phone = phoneArg.kind() == Variant::Kind::Empty ? QString() : phoneArg.toString();
+    QString data;
+    Start::guarded([&] {
+        Start::StripSeparators(orderId);
+        // The rewritten number is sent whether or not it is valid: "" becomes "+".
+        Start::NormalizePhoneGsm(phone);
+        Start::clearError();
+        data = exchangeForData(accountRequest(9) + QStringLiteral("&ORDERID=") + Start::EncodeParam(orderId) +
+                               QStringLiteral("&DEST=") + Start::EncodeParam(phone) +
+                               QStringLiteral("&SERIAL=") + Start::EncodeParam(requireSerial()));
+    });
+    return Variant::string(data);
+}
+
+Variant OrvantaActiveX::testConnection(const Args&) {
+    int16_t result = ORVANTA_TEST_GENERIC;
+    frmWebBrowser& web = *S().webBrowser;
+    try {
+        Start::clearError();
+        web.m_iErrTestConnection = 0;
+        web.m_bTestConnection = true;
+        const QString page = web.getUrl(QString());
+        web.m_bTestConnection = false;
+        result = web.m_iErrTestConnection;
+        const QString open = QStringLiteral("<body>"), close = QStringLiteral("</body>");
+        const qsizetype a = page.indexOf(open);
+        const qsizetype b = a >= 0 ? page.indexOf(close, a + open.size()) : -1;
+        if (!page.isEmpty() && a >= 0 && b >= 0) {
+            QString text = page.mid(a + open.size(), b - a - open.size());
+            text.remove(QStringLiteral("\r\n"));
+            result = vbrt::IsNumeric(text) ? ORVANTA_TEST_OK : ORVANTA_TEST_GATEWAY;
+        }
+    } catch (...) {
+        // Never raises: the host reads the result, and ErrCode keeps what the
+        // transport left in it.
+        web.m_bTestConnection = false;
+    }
+    return Variant::fromLong(result);
+}
+
 Variant OrvantaActiveX::getMessagesToSend() {
     return Variant::object(S().messagesToSend);
 }
@@ -359,19 +465,19 @@ const automation::TypeInfo& OrvantaActiveX::typeInfo() const {
             .get(QStringLiteral("ZMRcode"), 0x68030007, QStringLiteral("Codice dell'applicazione"), 3210,
                  &C::getZMRcode)
             .get(QStringLiteral("NotifyServer"), 0x68030006,
-                 QStringLiteral("Notifica di consegna sul server"), 3150, nullptr)
+                 QStringLiteral("Notifica di consegna sul server"), 3150, &C::getNotifyServer)
             .get(QStringLiteral("NotifyUser"), 0x68030005, QStringLiteral("Notifica di consegna all'utente"),
-                 3160, nullptr)
+                 3160, &C::getNotifyUser)
             .get(QStringLiteral("ForeignCountry"), 0x68030004,
-                 QStringLiteral("Invio verso l'estero abilitato"), 3170, nullptr)
+                 QStringLiteral("Invio verso l'estero abilitato"), 3170, &C::getForeignCountry)
             .method(QStringLiteral("ShowAboutBox"), 0x6003001D,
                     QStringLiteral("Mostra le informazioni sul controllo"), 3180, nullptr)
             .method(QStringLiteral("DelMessage"), 0x6003001E,
-                    QStringLiteral("Cancella un messaggio differito"), 3190, nullptr)
+                    QStringLiteral("Cancella un messaggio differito"), 3190, &C::delMessage)
             .method(QStringLiteral("GetCredit"), 0x60030020, QStringLiteral("Credito residuo dell'account"),
-                    3250, nullptr)
+                    3250, &C::getCredit)
             .method(QStringLiteral("TestConnection"), 0x60030021,
-                    QStringLiteral("Verifica la connessione al gateway"), 3270, nullptr)
+                    QStringLiteral("Verifica la connessione al gateway"), 3270, &C::testConnection)
             .get(QStringLiteral("MessagesToSend"), 0x68030003, QStringLiteral("Coda dei messaggi da inviare"),
                  3220, &C::getMessagesToSend)
             .get(QStringLiteral("MessagesToNotify"), 0x68030002,

@@ -61,6 +61,13 @@ private:
     void putProxyPassword(const automation::Variant& v);
     automation::Variant getZMRcode();
     void putZMRcode(const automation::Variant& v);
+    // The gateway operations.
+    automation::Variant getNotifyServer();
+    automation::Variant getNotifyUser();
+    automation::Variant getForeignCountry();
+    automation::Variant delMessage(const automation::Args& args);
+    automation::Variant getCredit(const automation::Args& args);
+    automation::Variant testConnection(const automation::Args& args);
     automation::Variant getMessagesToSend();
     automation::Variant getMessagesToNotify();
     automation::Variant getReceptionKeys();

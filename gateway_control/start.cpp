@@ -1,6 +1,7 @@
 #include "gateway_control/start.h"
 
 #include "gateway_control/cmd5.h"
+#include "gateway_control/frm_web_browser.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/quor_notified_messages.h"
 #include "gateway_control/quor_reception_keys.h"
@@ -28,8 +29,7 @@ void Main(ModuleState& s) {
     } catch (...) {
         // Errors are ignored at start-up: a leftover log is no reason to fail.
     }
-    s.m_iPassedWeb = 0;
-    s.m_bTestConnection = false;
+    s.webBrowser = std::make_shared<frmWebBrowser>();
 }
 
 struct ThreadModule {
@@ -60,14 +60,12 @@ ModuleState& state() {
 
 void resetToDefaults() {
     ModuleState& s = state();
-    const int passed = s.m_iPassedWeb;
-    const bool raw = s.m_bTestConnection;
+    auto webBrowser = s.webBrowser;
     // The old collections go only after the new state is in place, so that a
     // collection's destructor never sees a half-reset module.
     ModuleState old = std::move(s);
     s = ModuleState{};
-    s.m_iPassedWeb = passed; // the transport window lives to the end of the thread
-    s.m_bTestConnection = raw;
+    s.webBrowser = std::move(webBrowser); // the transport window lives to the end of the thread
     s.messagesToSend = QuorSendMessages::create();
     s.messagesToNotify = QuorNotifiedMessages::create();
 }
@@ -180,6 +178,48 @@ bool StripSeparators(QString& orderId) {
     orderId.remove(u'\t');
     orderId.remove(u':');
     return true;
+}
+
+} // namespace orvanta::Start
+
+namespace orvanta::Start {
+
+void GetAccountInfo() {
+    guarded([] {
+        clearError();
+        ModuleState& s = state();
+        QString data = s.accountInfo;
+        if (data.isEmpty()) {
+            const QString request = QStringLiteral("CMD=7&UID=") + EncodeParam(s.userNameDigest) +
+                                    QStringLiteral("&PWD=") + EncodeParam(s.passwordDigest) +
+                                    QStringLiteral("&SERIAL=") + EncodeParam(requireSerial());
+            const QString body = s.webBrowser->getUrl(request);
+            CheckGatewayReply(body);
+            data = body.mid(3);
+            if (data.isEmpty())
+                raiseError(ORVANTA_ERROR_COMMAND, errorText(ORVANTA_ERROR_COMMAND));
+            s.accountInfo = data;
+            s.accountInfoFetched = true;
+        }
+        const QStringList fields = data.split(u'\t');
+        auto field = [&](int i) {
+            if (i >= fields.size()) {
+                // A short body is not kept: the next call asks the gateway
+                // again instead of failing the same way until a new instance.
+                s.accountInfo.clear();
+                s.accountInfoFetched = false;
+                throw automation::AutomationError::runtime(automation::ErrSubscript);
+            }
+            return fields[i];
+        };
+        const QString yes = QStringLiteral("S");
+        s.notifyServerFlag = field(1) == yes;
+        field(2);
+        s.notifyUserFlag = field(4) == yes;
+        field(5);
+        s.foreignCountryFlag = field(6) == yes;
+        s.receptionKeyList = field(7);
+    });
 }
 
 } // namespace orvanta::Start

@@ -13,6 +13,7 @@ namespace orvanta {
 class QuorSendMessages;
 class QuorNotifiedMessages;
 class QuorReceptionKeys;
+class frmWebBrowser;
 
 inline const QString kSource = QStringLiteral("Orvanta");
 
@@ -39,9 +40,9 @@ struct ModuleState {
     std::shared_ptr<QuorSendMessages> messagesToSend;
     std::shared_ptr<QuorNotifiedMessages> messagesToNotify;
     std::shared_ptr<QuorReceptionKeys> receptionKeys;
-    // The hidden transport window's state: browser test passed, raw replies.
-    int m_iPassedWeb = 0;
-    bool m_bTestConnection = false;
+    // The hidden transport window, made by Main; it outlives every instance
+    // of the control on the thread (a passed browser test stays passed).
+    std::shared_ptr<frmWebBrowser> webBrowser;
 };
 
 namespace Start {
@@ -73,6 +74,11 @@ QString EncodeParam(const QString& value);
 void CheckGatewayReply(const QString& body);
 bool NormalizePhoneGsm(QString& phone);
 bool StripSeparators(QString& orderId);
+
+// Fetches the account information (command 7) once between two instance
+// creations and sets the three flags and ReceptionKeyList from it. Raises
+// like every member with a handler; callers ignore any result.
+void GetAccountInfo();
 
 } // namespace Start
 

@@ -233,11 +233,11 @@ TEST_F(Control, AnyValueToAnyPropertyNeverCrashes) {
 
 TEST_F(Control, PendingMembersSayTheyAreNotImplemented) {
     try {
-        ctl_->invoke(0x60030020, InvokeKind::Method);
+        ctl_->invoke(0x6003001D, InvokeKind::Method);
         FAIL();
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.source(), QStringLiteral("Orvanta"));
-        EXPECT_TRUE(e.description().contains(QStringLiteral("GetCredit")));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("ShowAboutBox")));
     }
 }
 

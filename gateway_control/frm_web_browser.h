@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace net {
+class Browser;
+}
+
+namespace orvanta {
+
+// How long the transport waits. The built-in values are the control's own;
+// only tests change them (frmWebBrowser::setTiming), so that a time-out or a
+// 1200-pass wait is proven without taking minutes. No property of the control
+// reaches them.
+struct TransportTiming {
+    int firstTimeoutMs = 20000; // the first exchange of a request
+    int retryTimeoutMs = 60000; // each exchange after a doubtful reply
+    int retryPauseMs = 500;     // pause before such an exchange
+    int pollIntervalMs = 100;   // one pass of the browser test's waits
+};
+
+// The hidden transport window: one per thread, created by Main and kept in
+// the module state across control instances (Start::state().webBrowser).
+// Every request builder hands its request text to getUrl.
+class frmWebBrowser {
+public:
+    frmWebBrowser();
+    ~frmWebBrowser();
+    frmWebBrowser(const frmWebBrowser&) = delete;
+    frmWebBrowser& operator=(const frmWebBrowser&) = delete;
+
+    // One request to the gateway script. Returns the reply body (the page
+    // without its frame), or "" after a failure that the caller's
+    // CheckGatewayReply turns into 28379; in raw mode the whole page.
+    // Raises 28379 itself after three doubtful replies.
+    // Precondition: called on the thread that owns this window.
+    QString getUrl(const QString& request);
+
+    // The browser test: 1 passed (now or earlier on this thread), -1 timed
+    // out, -2 navigation error, -3 the navigation cannot start.
+    int16_t TestConnectionWebB();
+
+    // Detailed cause of the last failure (Orvanta_CodeTestConnection); only
+    // TestConnection resets it.
+    int16_t m_iErrTestConnection = 0;
+    // Raw-reply switch, true only during the exchange of TestConnection.
+    bool m_bTestConnection = false;
+    // Browser test: 0 pending, 1 passed (kept for the thread), -1 navigation error.
+    int16_t m_iPassedWeb = 0;
+    // -1 once the browser reported progress of the current navigation.
+    int16_t m_iGoTimerWeb = 0;
+
+    const TransportTiming& timing() const { return timing_; }
+    void setTiming(const TransportTiming& timing) { timing_ = timing; }
+
+private:
+    void WebBrowser_ProgressChange();
+    void WebBrowser_NavigateComplete2();
+    void WebBrowser_NavigateError(int statusCode);
+    // Stop, Quit and release, whatever the test's outcome.
+    void releaseBrowser();
+    void pause(int milliseconds);
+
+    TransportTiming timing_;
+    int attempt_ = 0;
+    std::unique_ptr<net::Browser> WebBrowser;
+};
+
+} // namespace orvanta
