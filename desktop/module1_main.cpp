@@ -33,6 +33,8 @@ void takeScreenshot(DesktopWindow& window, const QString& file) {
                        .arg(g.height())
                        .arg(QGuiApplication::platformName(), window.logic().captionOGGI)
                        .toUtf8());
+        for (int n = 1; n <= 5; ++n)
+            info.write(QStringLiteral("panel%1=%2\n").arg(n).arg(window.logic().panel(n)).toUtf8());
     }
     window.close();
 }

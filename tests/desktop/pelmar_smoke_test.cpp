@@ -1,4 +1,5 @@
 #include "tests/desktop/pelmar_program.h"
+#include "tests/support/gateway_sim_process.h"
 
 #include <QImage>
 #include <QSet>
@@ -41,5 +42,51 @@ TEST(PelmarSmoke, MainWindowComesUpUnderX) {
             colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 50);
     // The credit panel: no control is registered in this run.
+    EXPECT_TRUE(pelmar.boxes().isEmpty());
+}
+
+// The same with the control registered and the account set: the window
+// shows the credit the gateway simulator gives.
+TEST(PelmarSmoke, ShowsTheGatewayCreditWithTheRegisteredControl) {
+    test_support::GatewaySimProcess sim(
+        {"--user", "mario", "--password", "segreto", "--credit", "25", "--serial", "SERIALE0123456789ABC"});
+    ASSERT_TRUE(sim.ready());
+    PelmarProgram pelmar;
+    QProcessEnvironment env = pelmar.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("ORVANTA_CONFIG"), pelmar.dir.file(QStringLiteral("Orvanta.ini")));
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        env.remove(QLatin1String(name));
+    const QString shot = pelmar.dir.file(QStringLiteral("screen.png"));
+    env.insert(QStringLiteral("PELMAR_SCREENSHOT"), shot);
+    auto write = [&](const char* name, const QByteArray& body) {
+        QFile f(pelmar.dir.file(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    };
+    write("Orvanta.ini", "[Gateway]\nHost=" + sim.host(true).toUtf8() +
+                             "\nSerial=SERIALE0123456789ABC\nCAFile=" + sim.certPath().toUtf8() + "\n");
+    write("Pelmar.ini", "[Gateway]\nApplicationCode=ABCDE12345\n");
+    write("ACCOUNT.DAT", "mario\r\nsegreto\r\n"); // a plain line, as earlier versions wrote it
+
+    QProcess regsvr;
+    regsvr.setProcessEnvironment(env);
+    regsvr.start(PelmarProgram::bin(QStringLiteral("regsvr")),
+                 {PelmarProgram::bin(QStringLiteral("libOrvanta.so"))});
+    ASSERT_TRUE(regsvr.waitForFinished(10000));
+    ASSERT_EQ(regsvr.exitCode(), 0);
+
+    const int rc = pelmar.run(env,
+                              {QStringLiteral(XVFB_RUN), QStringLiteral("-a"), QStringLiteral("-s"),
+                               QStringLiteral("-screen 0 1024x768x24")},
+                              60000);
+    ASSERT_EQ(rc, 0);
+    QSettings info(shot + QStringLiteral(".txt"), QSettings::IniFormat);
+    EXPECT_EQ(info.value("title").toString(), "Pelmar");
+    EXPECT_EQ(info.value("panel2").toString(), "Account: mario");
+    EXPECT_EQ(info.value("panel3").toString(), "Credito: 25");
+    EXPECT_EQ(info.value("panel4").toString(), "Notifica: Attivata");
+    EXPECT_FALSE(QImage(shot).isNull());
     EXPECT_TRUE(pelmar.boxes().isEmpty());
 }
