@@ -170,6 +170,12 @@ void DesktopWindow::buildWidgets() {
         panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
         panels[i]->setMinimumWidth(px(widths[i]));
         panels[i]->setFrameShape(QFrame::StyledPanel);
+        if (i == 2) {
+            panel3Picture = new QLabel(statusBar());
+            panel3Picture->setObjectName(QStringLiteral("panel3Picture"));
+            panel3Picture->hide();
+            statusBar()->addWidget(panel3Picture);
+        }
         statusBar()->addWidget(panels[i]);
     }
     applyLayout();
@@ -267,8 +273,13 @@ void DesktopWindow::sync() {
     MyButton4->setEnabled(logic_.refreshEnabled());
     for (int i = 0; i < 5; ++i)
         panels[i]->setText(logic_.panel(i + 1));
-    if (!logic_.panel3Picture().isEmpty())
-        panels[2]->setToolTip(logic_.panel3Picture());
+    if (logic_.panel3Picture() != panel3Picture->property("file").toString()) {
+        // A picture file that does not read leaves the panel without one.
+        const QPixmap picture(logic_.panel3Picture());
+        panel3Picture->setProperty("file", logic_.panel3Picture());
+        panel3Picture->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(16, 16, Qt::KeepAspectRatio));
+        panel3Picture->setVisible(!picture.isNull());
+    }
 }
 
 int DesktopWindow::pixelsToTwipsWidth() const {

@@ -66,6 +66,8 @@ public:
     QFrame* fbarra = nullptr;
     QProgressBar* barra = nullptr;
     QLabel* panels[5] = {};
+    // The connection picture in front of panel 3's text.
+    QLabel* panel3Picture = nullptr;
     QMenu* canc1 = nullptr;
     QMenu* Configurazione = nullptr;
     QMenu* conf = nullptr;

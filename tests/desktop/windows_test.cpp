@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -204,6 +205,22 @@ TEST_F(Windows, AccountDialogWritesTheFileProtectedAndReadsOldPlainLines) {
     EXPECT_EQ(boxes.count(), 0);
 }
 
+TEST_F(Windows, EnterInTheAccountBoxesMovesOnWithoutConfirming) {
+    AccountWindow a;
+    a.show();
+    QApplication::setActiveWindow(&a);
+    a.Text1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(a.Text1, "mario");
+    QTest::keyClick(a.Text1, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(a.Text2->hasFocus());
+    EXPECT_EQ(a.Text1->text(), "mario");
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_FALSE(QFile::exists(module1().PATH_ACCOUNT));
+    EXPECT_EQ(a.Text2->palette().color(QPalette::Base), QColor(254, 245, 146));
+}
+
 TEST_F(Windows, AccountFileThatCannotBeWrittenIsReportedAndChangesNothing) {
     module1().PATH_ACCOUNT = dir.file("no/such/folder/ACCOUNT.DAT");
     module1().ACC_LOGIN = "prima";
@@ -254,6 +271,20 @@ TEST_F(Windows, MainWindowLoadsLaysOutAndSwitchesFolders) {
     EXPECT_EQ(w.SMS3->width(), (15 * 1000 - 3200 - 250) / 15);
     w.resizeTo(15 * 150, 15 * 700); // too narrow: the widths stay
     EXPECT_EQ(w.SMS3->width(), (15 * 1000 - 3200 - 250) / 15);
+
+    // The account dialog changes the shared account, not the panel.
+    {
+        forms::ScriptedBoxes none;
+        QTimer::singleShot(0, [] {
+            auto* a = qobject_cast<AccountWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(a, nullptr);
+            a->Text1->setText("luigi");
+            a->MyButton1->click();
+        });
+        w.Account1_Click();
+    }
+    EXPECT_EQ(module1().ACC_LOGIN, "luigi");
+    EXPECT_EQ(w.panels[1]->text(), "Account: mario");
 
     w.close();
     EXPECT_FALSE(w.logic().gatewayLoaded());
