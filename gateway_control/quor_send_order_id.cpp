@@ -1,6 +1,8 @@
 #include "gateway_control/quor_send_order_id.h"
 
 #include "gateway_control/type_library.h"
+#include "platform/automation/automation_error.h"
+#include "platform/automation/enumerator.h"
 #include "platform/automation/type_info.h"
 
 namespace orvanta {
@@ -12,16 +14,34 @@ std::shared_ptr<QuorSendOrderID> QuorSendOrderID::create() {
     return std::shared_ptr<QuorSendOrderID>(new QuorSendOrderID());
 }
 
+void QuorSendOrderID::AddOrderID(const QString& id) {
+    if (!ids_.contains(id))
+        ids_.append(id);
+}
+
+// A position that does not exist, or one that is no number, reads as an
+// empty text: the list never raises.
 Variant QuorSendOrderID::item(const Args& args) {
-    return items_.item(automation::argAt(args, 0));
+    try {
+        const int32_t i = automation::argAt(args, 0).toLong();
+        if (i >= 1 && i <= ids_.size())
+            return Variant::string(ids_[i - 1]);
+    } catch (const automation::AutomationError&) {
+    }
+    return Variant::string(QString());
 }
 
 Variant QuorSendOrderID::count() {
-    return items_.count();
+    return Variant::integer(int16_t(ids_.size()));
 }
 
+// An empty list enumerates nothing.
 Variant QuorSendOrderID::newEnum() {
-    return items_.newEnum();
+    QList<Variant> items;
+    items.reserve(ids_.size());
+    for (const QString& id : ids_)
+        items.append(Variant::string(id));
+    return Variant::object(automation::Enumerator::create(std::move(items)));
 }
 
 const automation::TypeInfo& QuorSendOrderID::typeInfo() const {

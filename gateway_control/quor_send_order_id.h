@@ -1,21 +1,22 @@
 #pragma once
 
 #include "platform/automation/dispatch.h"
-#include "platform/automation/item_list.h"
+
+#include <QStringList>
 
 namespace orvanta {
 
-// QuorSendOrderID: its identities and member table are fixed; members without a
-// handler in the table raise "not implemented yet" until their behaviour lands.
+// The order identifiers the gateway returned for one forwarded message.
+// Invariant: an identifier is held at most once, in the order first added.
 class QuorSendOrderID : public automation::DispatchObject {
 public:
     static std::shared_ptr<QuorSendOrderID> create();
     const automation::TypeInfo& typeInfo() const override;
 
-    // The items, for the control and the other classes of the library.
-    automation::ItemList& items() { return items_; }
-    // Empties the list without reaching the gateway (the control's Terminate).
-    void emptyList() { items_.clear(); }
+    // Appends id unless it is already held; never fails.
+    void AddOrderID(const QString& id);
+    void ClearList() { ids_.clear(); }
+    const QStringList& ids() const { return ids_; }
 
 private:
     QuorSendOrderID() = default;
@@ -23,7 +24,7 @@ private:
     automation::Variant count();
     automation::Variant newEnum();
 
-    automation::ItemList items_;
+    QStringList ids_;
 };
 
 } // namespace orvanta

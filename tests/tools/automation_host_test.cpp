@@ -1,3 +1,4 @@
+#include "tests/support/gateway_sim_process.h"
 #include "tests/support/temp_dir.h"
 #include "tools/automation-host/script_host.h"
 
@@ -79,9 +80,7 @@ TEST_F(Host, AnswersEachCommandOfAScript) {
                                                "release ctl\n"));
     EXPECT_EQ(out, (QStringList{"ok", "ok", "= \"ma\"\"rio\"", "= \"1.2.0\"", "ok", "= 28384",
                                 "= \"SMS gateway: wrong ZMR Code\"", "ok", "= True", "ok", "= 0",
-                                "? expected NAME.MEMBER", "= Nothing",
-                                "! 445 Orvanta: QuorSendMessages.SendMessage is not implemented yet",
-                                "! 9 Orvanta: Subscript out of range", "ok", "ok"}));
+                                "? expected NAME.MEMBER", "= Nothing", "= False", "= Nothing", "ok", "ok"}));
 }
 
 TEST_F(Host, UnreadableLinesAndUnknownNamesAnswerWithAReason) {
@@ -159,4 +158,82 @@ TEST_F(Host, PrintsEventsAndLoopsOverCollections) {
                                                "release t\n"));
     EXPECT_EQ(out, (QStringList{"ok", "event Ticked 0", "event Ticked 1", "= Empty", "ok", "event Ticked 0",
                                 "= Empty", "ok", "= 10", "= 10", "= 10", "ok"}));
+}
+
+TEST_F(Host, DrivesTheSendQueueAgainstTheSimulator) {
+    const QString serial = QStringLiteral("SERIALE0123456789ABC");
+    test_support::GatewaySimProcess sim({QStringLiteral("--user"), QStringLiteral("mario"),
+                                         QStringLiteral("--password"), QStringLiteral("segreto"),
+                                         QStringLiteral("--credit"), QStringLiteral("10"),
+                                         QStringLiteral("--serial"), serial});
+    ASSERT_TRUE(sim.ready());
+    QFile ini(dir_.file(QStringLiteral("Orvanta.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        ("[Gateway]\nHost=" + sim.host(true) + "\nSerial=" + serial + "\nCAFile=" + sim.certPath() + "\n")
+            .toUtf8());
+    ini.close();
+    const QStringList out =
+        run(QStringLiteral("new ctl Orvanta.OrvantaActiveX\n"
+                           "put ctl.AutomaticProxy = False\n"
+                           "put ctl.UserName = \"mario\"\n"
+                           "put ctl.Password = \"segreto\"\n"
+                           "let q = ctl.MessagesToSend\n"
+                           "call q.AddGroupMessage([\"+393331111111\", \"+393332222222\", "
+                           "\"+393331111111\"], \"Ciao\", \"Studio\")\n"
+                           "call q.AddMessage(\"+393333333333\", \"Altro\", \"Studio\", "
+                           "#2030-03-14 09:30#)\n"
+                           "get q.Count\n"
+                           "get q(2).PhoneGsm\n"
+                           "get ctl.MessagesToSend.Item(3).Status\n"
+                           "call q.SendMessage\n"
+                           "for m in q\n"
+                           "get m.Status\n"
+                           "get m.OrderID.Count\n"
+                           "next\n"
+                           "get q.CountMessageForward\n"
+                           "call ctl.MessagesToSend.Clear\n"
+                           "call ctl.MessagesToSend.AddMessage(\"+393331111111\", \"x\", "
+                           "\"Studio\")\n"
+                           "call ctl.MessagesToSend.SendMessage\n"
+                           "call q.AddGroupMessage([], \"Ciao\", \"Studio\")\n"
+                           "call q.AddGroupMessage([\"+39333\",], \"Ciao\", \"Studio\")\n"
+                           "release q\n"
+                           "release ctl\n"));
+    EXPECT_EQ(out, (QStringList{"ok",
+                                "ok",
+                                "ok",
+                                "ok",
+                                "ok",
+                                "= True",
+                                "= True",
+                                "= 4",
+                                "= \"+393332222222\"",
+                                "= -2",
+                                "event ProgresSend 0",
+                                "event ProgresSend 1",
+                                "event ProgresSend 2",
+                                "event ProgresSend 3",
+                                "= True",
+                                "= 3",
+                                "= 1",
+                                "= 3",
+                                "= 1",
+                                "= -2",
+                                "! 91 : Object variable or With block variable not set",
+                                "= 3",
+                                "= 1",
+                                "= 3",
+                                "= Empty",
+                                "= True",
+                                "event ProgresSend 0",
+                                "event ProgresSend 1",
+                                "event ProgresSend 2",
+                                "event ProgresSend 3",
+                                "= True",
+                                "! 9 Orvanta: Subscript out of range",
+                                "? expected a value in the list at column 29",
+                                "ok",
+                                "ok"}));
+    EXPECT_DOUBLE_EQ(sim.credit(QStringLiteral("mario")), 6);
 }

@@ -96,6 +96,8 @@ public:
             return Variant();
         if (c == u'"')
             return Variant::string(stringLiteral());
+        if (c == u'[')
+            return listLiteral(names);
         if (c == u'#')
             return dateLiteral();
         if (c.isDigit() || c == u'-' || c == u'+' || c == u'.')
@@ -113,7 +115,46 @@ public:
         return it.value();
     }
 
+    // "(" ARG, ... ")" after a member, or nothing: the arguments of one call.
+    Args arguments(const QMap<QString, Variant>& names) {
+        Args args;
+        expect(u'(');
+        if (peek() == u')') {
+            expect(u')');
+            return args;
+        }
+        while (true) {
+            args.append(literal(names));
+            if (peek() == u',') {
+                expect(u',');
+                continue;
+            }
+            expect(u')');
+            return args;
+        }
+    }
+
 private:
+    // [A, B, ...]: the run time's collection, as AddGroupMessage takes it.
+    Variant listLiteral(const QMap<QString, Variant>& names) {
+        expect(u'[');
+        auto items = std::make_shared<QList<Variant>>();
+        if (peek() == u']') {
+            expect(u']');
+            return Variant::collection(items);
+        }
+        while (true) {
+            if (peek() == u',' || peek() == u']')
+                bad(QStringLiteral("expected a value in the list at column %1").arg(p_ + 1));
+            items->append(literal(names));
+            if (peek() == u',') {
+                expect(u',');
+                continue;
+            }
+            expect(u']');
+            return Variant::collection(items);
+        }
+    }
     QString stringLiteral() {
         ++p_; // opening quote
         QString s;
@@ -337,29 +378,20 @@ Variant ScriptHost::evaluate(const QString& expr, InvokeKind kind, const Variant
     if (it == names_.constEnd())
         bad(QStringLiteral("unknown name \"%1\"").arg(root));
     Variant current = it.value();
-    if (p.peek() != u'.')
+    if (p.peek() != u'.' && p.peek() != u'(')
         bad(QStringLiteral("expected NAME.MEMBER"));
-    while (p.peek() == u'.') {
-        p.expect(u'.');
-        const auto member = p.member();
-        Args args;
-        if (p.peek() == u'(') {
-            p.expect(u'(');
-            if (p.peek() == u')') {
-                p.expect(u')');
-            } else {
-                while (true) {
-                    args.append(p.literal(names_));
-                    if (p.peek() == u',') {
-                        p.expect(u',');
-                        continue;
-                    }
-                    p.expect(u')');
-                    break;
-                }
-            }
+    while (p.peek() == u'.' || p.peek() == u'(') {
+        // "(ARGS)" straight after a name or a call is the default member: a
+        // collection by index, as in q(1) or ctl.MessagesToSend(1).
+        std::variant<QString, automation::DispId> member = automation::DispId(0);
+        if (p.peek() == u'.') {
+            p.expect(u'.');
+            member = p.member();
         }
-        const bool last = p.peek() != u'.';
+        Args args;
+        if (p.peek() == u'(')
+            args = p.arguments(names_);
+        const bool last = p.peek() != u'.' && p.peek() != u'(';
         if (last && !p.atEnd())
             bad(QStringLiteral("unexpected text after the expression"));
         auto obj = objectOf(current);
@@ -378,9 +410,23 @@ Variant ScriptHost::evaluate(const QString& expr, InvokeKind kind, const Variant
         const InvokeKind k = last ? kind : InvokeKind::PropertyGet;
         if (last && value)
             args.append(*value);
+        // An object reached through a chain is not held, yet the events it
+        // raises during this call are printed as they come.
+        TemporaryAdvise listen(*this, obj);
         current = obj->invoke(id, k, args);
     }
     return current;
+}
+
+ScriptHost::TemporaryAdvise::TemporaryAdvise(ScriptHost& host, const std::shared_ptr<DispatchObject>& object)
+    : host_(host), object_(object), added_(!host.advised_.count(object.get())) {
+    if (added_)
+        host_.advise(object);
+}
+
+ScriptHost::TemporaryAdvise::~TemporaryAdvise() {
+    if (added_)
+        host_.unadviseIfUnheld(object_.get());
 }
 
 void ScriptHost::runLoop(const QString& header, const QStringList& body) {
@@ -394,7 +440,10 @@ void ScriptHost::runLoop(const QString& header, const QStringList& body) {
         if (in.compare(QLatin1String("in"), Qt::CaseInsensitive) != 0)
             bad(QStringLiteral("usage: for NAME in EXPR"));
         const QString expr = rest.mid(rest.indexOf(in, name.size()) + in.size()).trimmed();
-        auto collection = objectOf(evaluate(expr, InvokeKind::PropertyGet));
+        // A held collection may be named alone: for m in q.
+        static const QRegularExpression bareName(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_]*$"));
+        const bool held = bareName.match(expr).hasMatch() && names_.contains(expr);
+        auto collection = objectOf(held ? names_.value(expr) : evaluate(expr, InvokeKind::PropertyGet));
         items = std::dynamic_pointer_cast<automation::Enumerator>(
             objectOf(collection->invoke(automation::kDispIdNewEnum, InvokeKind::PropertyGet)));
         if (!items)

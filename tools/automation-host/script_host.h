@@ -14,10 +14,14 @@
 //   get EXPR               -> = VALUE       put NAME.MEMBER = VALUE -> ok
 //   call EXPR              -> = VALUE       release NAME      -> ok
 //   for NAME in EXPR ... next (the inner commands answer as usual)
-// EXPR is NAME.MEMBER or NAME.MEMBER(ARG, ...); a member may be "#0x68030012".
+// EXPR is NAME.MEMBER or NAME.MEMBER(ARG, ...), chained; a member may be
+// "#0x68030012"; "(ARG, ...)" right after a name or a call is the default
+// member (NAME(1), NAME.MEMBER(1)). An ARG may be a list [ARG, ...], which
+// passes as the run time's collection.
 // An automation error answers "! NUMBER SOURCE: DESCRIPTION", an unreadable
 // line "? REASON"; empty lines and lines starting with ' are comments.
-// Every event raised on a held object prints "event NAME ARG...".
+// Every event raised on a held object, or on the object a command calls,
+// prints "event NAME ARG..." as it is raised.
 class ScriptHost {
 public:
     using Output = std::function<void(const QString&)>;
@@ -33,6 +37,19 @@ public:
 
 private:
     struct Advised;
+    // Advises an object for the length of one call unless it is advised already.
+    class TemporaryAdvise {
+    public:
+        TemporaryAdvise(ScriptHost& host, const std::shared_ptr<automation::DispatchObject>& object);
+        ~TemporaryAdvise();
+        TemporaryAdvise(const TemporaryAdvise&) = delete;
+        TemporaryAdvise& operator=(const TemporaryAdvise&) = delete;
+
+    private:
+        ScriptHost& host_;
+        std::shared_ptr<automation::DispatchObject> object_;
+        bool added_;
+    };
     void execute(const QString& line);
     void runLoop(const QString& header, const QStringList& body);
     automation::Variant evaluate(const QString& expr, automation::InvokeKind kind,

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -50,9 +51,24 @@ bool validPhone(const QString& phone) {
     return pattern.match(phone).hasMatch();
 }
 
+// The parts the client announces for a text: words wrapped into parts of at
+// most 157 characters, a word longer than 156 cut into pieces of 156 first.
+// Charging by the same rule keeps the credit in step with the client's count.
 int partsOf(const QString& message) {
-    const auto length = message.size();
-    return length <= 160 ? 1 : static_cast<int>((length + 152) / 153);
+    constexpr qsizetype kWord = 156, kPart = 157;
+    int count = 1;
+    qsizetype part = 0;
+    for (const QString& word : message.split(QLatin1Char(' '))) {
+        for (qsizetype at = 0; at == 0 || at < word.size(); at += kWord) {
+            const qsizetype length = std::min(kWord, word.size() - at);
+            if (part + 1 + length > kPart) {
+                ++count;
+                part = 0;
+            }
+            part = part == 0 ? length : part + 1 + length;
+        }
+    }
+    return count;
 }
 
 } // namespace
