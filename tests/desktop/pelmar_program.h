@@ -39,6 +39,15 @@ struct PelmarProgram {
         env.insert(QStringLiteral("REGISTRY_FILE"), dir.file(QStringLiteral("registry.ini")));
         env.insert(QStringLiteral("FORMS_NONINTERACTIVE"), dir.file(QStringLiteral("boxes.jsonl")));
         env.remove(QStringLiteral("PELMAR_CONFIG"));
+        // Under the sanitizers: the desktop session bus library that the X
+        // platform plugin loads keeps a buffer to the end; it is not ours.
+        QFile supp(dir.file(QStringLiteral("lsan.supp")));
+        if (supp.open(QIODevice::WriteOnly))
+            supp.write("leak:libdbus-1.so\n");
+        QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+        if (!lsan.isEmpty())
+            lsan += u':';
+        env.insert(QStringLiteral("LSAN_OPTIONS"), lsan + QStringLiteral("suppressions=") + supp.fileName());
         return env;
     }
 
