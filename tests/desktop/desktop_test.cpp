@@ -200,6 +200,7 @@ TEST_F(DesktopFixture, ADatabaseItCannotUseEndsTheLoadWithItsName) {
     };
     const QString sms = dir.file("DBSMS.MDB");
     const QString rub = dir.file("RUBRICA.MDB");
+    std::optional<jet::Connection> locker;
     const Case cases[] = {
         {"missing", [&] { QFile::remove(sms); }, "DBSMS.MDB", "non esiste"},
         {"corrupt",
@@ -212,6 +213,13 @@ TEST_F(DesktopFixture, ADatabaseItCannotUseEndsTheLoadWithItsName) {
         {"wrong schema", [&] { exec(rub, "DROP TABLE utenti"); }, "RUBRICA.MDB", "utenti"},
         {"missing field", [&] { exec(sms, "ALTER TABLE MESSAGGI DROP COLUMN IDINVIO"); }, "DBSMS.MDB",
          "IDINVIO"},
+        {"locked by another program",
+         [&] {
+             jet::Connection::setBusyTimeoutMs(50);
+             locker.emplace(jet::Connection::open(sms));
+             locker->exec("BEGIN EXCLUSIVE");
+         },
+         "DBSMS.MDB", ""},
         {"read-only", [&] { QFile::setPermissions(sms, QFileDevice::ReadOwner | QFileDevice::ReadUser); },
          "DBSMS.MDB", "sola lettura"},
     };
@@ -231,7 +239,20 @@ TEST_F(DesktopFixture, ADatabaseItCannotUseEndsTheLoadWithItsName) {
         EXPECT_TRUE(boxes.last().text.contains(QString::fromUtf8(c.words))) << c.what;
         EXPECT_EQ(boxes.last().flags, 16) << c.what;
         QFile::setPermissions(sms, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        locker.reset();
     }
+    jet::Connection::setBusyTimeoutMs(2000);
+}
+
+TEST_F(DesktopFixture, LoadAccountReadsTheFileAgainIntoPanelTwo) {
+    QFile f(dir.file("ACCOUNT.DAT"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("luigi\r\nparola\r\n");
+    f.close();
+    desk->LOAD_ACCOUNT();
+    EXPECT_EQ(module1().ACC_LOGIN, "luigi");
+    EXPECT_EQ(module1().ACC_PASSWORD, "parola");
+    EXPECT_EQ(desk->panel(2), "Account: luigi");
 }
 
 TEST_F(DesktopFixture, FolderClicksShowThePaneBindAndCount) {
