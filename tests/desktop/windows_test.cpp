@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -289,4 +290,28 @@ TEST_F(Windows, MainWindowLoadsLaysOutAndSwitchesFolders) {
     w.close();
     EXPECT_FALSE(w.logic().gatewayLoaded());
     EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(Windows, ShortcutBarGroupsSwitchPanesAndEsciClosesTheWindow) {
+    FakeGateway gw;
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = [&] { return gw.control; };
+    ASSERT_TRUE(w.load());
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.ShortcutBar1->count(), 3);
+    EXPECT_EQ(w.ShortcutBar1->itemText(0), "Sms");
+    EXPECT_EQ(w.ShortcutBar1->itemText(1), "Rubrica");
+    EXPECT_EQ(w.ShortcutBar1->itemText(2), "Esci");
+    EXPECT_EQ(w.ShortcutBar1->currentIndex(), 0);
+    w.ShortcutBar1->setCurrentIndex(1);
+    EXPECT_TRUE(w.frubrica->isVisible());
+    EXPECT_FALSE(w.fsmsuscita->isVisible());
+    w.ShortcutBar1->setCurrentIndex(0);
+    EXPECT_FALSE(w.frubrica->isVisible());
+    EXPECT_TRUE(w.fsmsuscita->isVisible());
+    EXPECT_TRUE(w.logic().gatewayLoaded());
+    w.ShortcutBar1->setCurrentIndex(2);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.logic().gatewayLoaded());
 }
