@@ -1,0 +1,27 @@
+#include "desktop/account.h"
+
+#include "desktop/module1.h"
+
+namespace desktop {
+
+Account AccountDialog::load() const {
+    return readAccount(module1().PATH_ACCOUNT, protection_);
+}
+
+bool AccountDialog::confirm(const Account& account, QString* error) {
+    Module1& m = module1();
+    try {
+        if (!writeAccount(m.PATH_ACCOUNT, account, protection_, error))
+            return false;
+    } catch (const std::exception& e) {
+        // The protection's key cannot be made or read.
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    m.ACC_LOGIN = account.login;
+    m.ACC_PASSWORD = account.password;
+    return true;
+}
+
+} // namespace desktop

@@ -1,0 +1,55 @@
+#include "desktop/account_window.h"
+
+#include "desktop/account_protection.h"
+#include "desktop/module1.h"
+#include "desktop/text_box_filter.h"
+#include "platform/forms/boxes.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace desktop {
+
+AccountWindow::AccountWindow(QWidget* parent) : AccountWindow(accountProtection(), parent) {}
+
+AccountWindow::AccountWindow(const PasswordProtection& protection, QWidget* parent)
+    : QDialog(parent), logic_(protection) {
+    setObjectName(QStringLiteral("account"));
+    setWindowTitle(QStringLiteral("Account"));
+    setModal(true);
+    Text1 = new QLineEdit(this);
+    Text2 = new QLineEdit(this);
+    Text2->setEchoMode(QLineEdit::Password);
+    MyButton1 = new QPushButton(QStringLiteral("Conferma"), this);
+    MyButton2 = new QPushButton(QStringLiteral("Esci"), this);
+    MyButton1->setAutoDefault(false);
+    MyButton2->setAutoDefault(false);
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("Utente"), Text1);
+    form->addRow(QStringLiteral("Password"), Text2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(MyButton1);
+    buttons->addWidget(MyButton2);
+    form->addRow(buttons);
+    attachKeyFilter(Text1, 0);
+    attachKeyFilter(Text2, 0);
+    connect(MyButton1, &QPushButton::clicked, this, &AccountWindow::MyButton1_Click);
+    connect(MyButton2, &QPushButton::clicked, this, &QDialog::reject);
+    const Account account = logic_.load();
+    Text1->setText(account.login);
+    Text2->setText(account.password);
+}
+
+void AccountWindow::MyButton1_Click() {
+    QString error;
+    if (!logic_.confirm({Text1->text(), Text2->text()}, &error)) {
+        forms::MsgBox(QStringLiteral("Impossibile salvare l'account:\n") + error,
+                      forms::vbExclamation | forms::vbOKOnly, programTitle());
+        return;
+    }
+    accept();
+}
+
+} // namespace desktop

@@ -1,0 +1,370 @@
+#include "desktop/desktop.h"
+
+#include "desktop/account_protection.h"
+#include "desktop/invia_quor.h"
+#include "desktop/module1.h"
+#include "desktop/pelmar_config.h"
+#include "platform/automation/create_object.h"
+#include "platform/forms/boxes.h"
+#include "platform/jet/jet_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace desktop {
+
+namespace {
+
+// Steps that run "with errors ignored": a failing step is skipped and the
+// procedure goes on with the next.
+template <class F> void skip(F&& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+bool isTrue(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && d != 0;
+}
+
+const char* const kFolderNames[] = {"In uscita", "Inviata", "Eliminata"};
+
+struct TableUse {
+    const char* table;
+    QStringList fields;
+};
+
+QString checkDatabase(const QString& path, const QList<TableUse>& tables) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("il file non esiste.");
+    if (!info.isFile() || !info.isReadable())
+        return QStringLiteral("il file non si può leggere.");
+    if (!info.isWritable())
+        return QStringLiteral("il file è di sola lettura.");
+    try {
+        for (const TableUse& use : tables) {
+            jet::DataControl probe;
+            probe.setConnect(QStringLiteral("ACCESS"));
+            probe.setDatabaseName(path);
+            probe.setRecordSource(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(QLatin1String(use.table)));
+            probe.refresh();
+            if (probe.isReadOnly())
+                return QStringLiteral("il file è di sola lettura.");
+            for (const QString& f : use.fields)
+                if (probe.recordset().fieldIndex(f) < 0)
+                    return QStringLiteral("manca il campo %1 nella tabella %2.")
+                        .arg(f, QLatin1String(use.table));
+        }
+    } catch (const jet::JetError& e) {
+        return e.text();
+    }
+    return {};
+}
+
+} // namespace
+
+QString folderQuery(int node) {
+    if (node < 2 || node > 4)
+        return {};
+    return QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=%1 ORDER BY DATA DESC").arg(node - 1);
+}
+
+Desktop::Desktop(const QString& programFolder, QObject* parent)
+    : QObject(parent), programFolder_(programFolder) {
+    controlFactory = [] { return automation::createObject(QStringLiteral("Orvanta.OrvantaActiveX")); };
+}
+
+Desktop::~Desktop() = default;
+
+void Desktop::setPanel(int n, const QString& text) {
+    panels_.at(n - 1) = text;
+    emit changed();
+}
+
+void Desktop::setPaneVisible(Pane p, bool visible) {
+    panes_.at(int(p)) = visible;
+    emit changed();
+}
+
+void Desktop::setSendEnabled(bool on) {
+    sendEnabled_ = on;
+    emit changed();
+}
+
+void Desktop::setRefreshEnabled(bool on) {
+    refreshEnabled_ = on;
+    emit changed();
+}
+
+QString Desktop::dateCaption(const QDate& day) {
+    static const char* const days[] = {"Domenica", "Lunerdì", "Martedì", "Mercoledì",
+                                       "Giovedì",  "Venerdì", "Sabato"};
+    static const char* const months[] = {"Gennaio",   "Febbraio", "Marzo",    "Aprile",
+                                         "Maggio",    "Giugno",   "Luglio",   "Agosto",
+                                         "Settembre", "Ottobre",  "Novembre", "Dicembre"};
+    // dayOfWeek runs Monday 1 to Sunday 7; the names run from Sunday.
+    return QStringLiteral("Oggi %1 %2 %3 %4")
+        .arg(QString::fromUtf8(days[day.dayOfWeek() % 7]))
+        .arg(day.day())
+        .arg(QString::fromUtf8(months[day.month() - 1]))
+        .arg(day.year());
+}
+
+void Desktop::setPaths() {
+    Module1& m = module1();
+    m.CONNECT_DB = QStringLiteral("ACCESS");
+    m.PATH_RUBRICA = QDir(programFolder_).filePath(QStringLiteral("RUBRICA.MDB"));
+    m.PATH_DBSMS = QDir(programFolder_).filePath(QStringLiteral("DBSMS.MDB"));
+}
+
+QString Desktop::databaseProblem() const {
+    const Module1& m = module1();
+    const QList<TableUse> sms = {
+        {"MESSAGGI",
+         {"DATA", "DESTINATARIO", "CELLULARE", "TESTO", "MITTENTE", "TIPO", "TIPOINVIO", "DATAINVIO",
+          "NOTIFICA", "STATO", "IDINVIO", "ERRINVIO"}},
+        {"SETUP", {"MITTENTE", "RICERCA", "ATTIVA", "FIRMA"}},
+    };
+    const QList<TableUse> rubrica = {
+        {"DESTINATARI", {"ID", "COGNOMENOME", "CELLULARE", "ID_CAT", "CATEGORIA", "SOSPESO", "SOCIETA"}},
+        {"TABELLA", {"ID", "DESCRIZIONE", "TIPO"}},
+        {"utenti", {"PASSWORD"}},
+    };
+    const std::pair<QString, QList<TableUse>> files[] = {{m.PATH_DBSMS, sms},
+                                                         {m.PATH_RUBRICA.toString(), rubrica}};
+    for (const auto& [path, tables] : files) {
+        const QString problem = checkDatabase(path, tables);
+        if (!problem.isEmpty())
+            return QStringLiteral("Impossibile usare il database %1:\n%2")
+                .arg(QDir::toNativeSeparators(path), problem);
+    }
+    return {};
+}
+
+Desktop::LoadOutcome Desktop::load(const QDate& today) {
+    Module1& m = module1();
+    carica_albero();
+    captionOGGI = dateCaption(today);
+    setPaths();
+    // The program never makes or mends its databases: one it cannot use
+    // ends it here, with the file named, before any window relies on it.
+    const QString problem = databaseProblem();
+    if (!problem.isEmpty()) {
+        forms::MsgBox(problem, forms::vbCritical | forms::vbOKOnly, programTitle());
+        return LoadOutcome::Ended;
+    }
+    try {
+        LOAD_PARA();
+
+        Data1.setConnect(m.CONNECT_DB.toString());
+        Data1.setDatabaseName(m.PATH_RUBRICA.toString());
+        Data1.setRecordSource(QStringLiteral("utenti"));
+        Data1.refresh();
+        jet::Recordset& users = Data1.recordset();
+        if (!users.eof()) {
+            const QVariant stored = users.field(QStringLiteral("PASSWORD"));
+            if (!jet::isNull(stored) && !stored.toString().trimmed().isEmpty() && passwordPrompt &&
+                !passwordPrompt())
+                return LoadOutcome::Ended;
+        }
+
+        if (filtroRub)
+            filtroRub();
+
+        for (jet::DataControl* c : {&MSG, &TEMP}) {
+            c->setConnect(m.CONNECT_DB.toString());
+            c->setDatabaseName(m.PATH_DBSMS);
+        }
+        WINDOW = 1;
+        MSG.setRecordSource(folderQuery(3));
+        MSG.refresh();
+    } catch (const jet::JetError& e) {
+        // Another program changed or locked a file between the check and
+        // here; the load cannot go on without it.
+        forms::MsgBox(QStringLiteral("Impossibile usare i database del programma:\n") + e.text(),
+                      forms::vbCritical | forms::vbOKOnly, programTitle());
+        return LoadOutcome::Ended;
+    }
+    calcola(0);
+
+    setPanel(1, QStringLiteral("Versione : %1.%2").arg(PELMAR_VERSION_MAJOR).arg(PELMAR_VERSION_MINOR));
+    setPanel(2, QStringLiteral("Account: ") + m.ACC_LOGIN);
+
+    INVIA_QUOR().CHECK_CREDITO();
+    ck_status();
+    if (!m.FLAG_NOTIFICA.isValid() || m.FLAG_NOTIFICA.toInt() == 0)
+        setRefreshEnabled(false);
+    emit changed();
+    return LoadOutcome::Loaded;
+}
+
+void Desktop::LOAD_PARA() {
+    Module1& m = module1();
+    bool empty = true;
+    skip([&] {
+        setup.setConnect(m.CONNECT_DB.toString());
+        setup.setDatabaseName(m.PATH_DBSMS);
+        setup.setRecordSource(QStringLiteral("select * from SETUP"));
+        setup.refresh();
+        empty = setup.recordset().eof();
+    });
+    if (empty) {
+        m.FLAG_MITTENTE = qint16(0);
+        m.FLAG_RICERCA = qint16(1);
+        return;
+    }
+    jet::Recordset& rs = setup.recordset();
+    skip([&] { m.FLAG_MITTENTE = qint16(isTrue(rs.field(QStringLiteral("mittente"))) ? 1 : 0); });
+    skip([&] { m.FLAG_RICERCA = qint16(isTrue(rs.field(QStringLiteral("RICERCA"))) ? 1 : 0); });
+    m.FIRMA_SMS.clear();
+    skip([&] {
+        if (isTrue(rs.field(QStringLiteral("ATTIVA")))) {
+            const QVariant firma = rs.field(QStringLiteral("FIRMA"));
+            if (jet::isNull(firma)) {
+                setPanel(5, QStringLiteral("Firma: Disattivata"));
+            } else {
+                m.FIRMA_SMS = firma.toString();
+                setPanel(5, QStringLiteral("Firma: Attivata"));
+            }
+        } else {
+            m.FIRMA_SMS.clear();
+            setPanel(5, QStringLiteral("Firma: Disattivata"));
+        }
+    });
+}
+
+void Desktop::LOAD_ACCOUNT() {
+    module1().PATH_ACCOUNT = QDir(programFolder_).filePath(QStringLiteral("ACCOUNT.DAT"));
+    loadStartAccount(accountProtection());
+    setPanel(2, QStringLiteral("Account: ") + module1().ACC_LOGIN);
+}
+
+void Desktop::carica_albero() {
+    nodes_[0] = {QStringLiteral("Sms "), false};
+    for (int i = 0; i < 3; ++i)
+        nodes_[i + 1] = {QString::fromUtf8(kFolderNames[i]), false};
+    emit changed();
+}
+
+void Desktop::nascondi() {
+    for (Pane p : {Pane::frubrica, Pane::fsmsuscita, Pane::fsmseliminati, Pane::fsmsinviata})
+        panes_.at(int(p)) = false;
+    emit changed();
+}
+
+void Desktop::setNode(int index, qint64 count) {
+    Node& n = nodes_.at(index - 1);
+    const QString name = QString::fromUtf8(kFolderNames[index - 2]);
+    n.text = count != 0 ? QStringLiteral("%1 (%2)").arg(name).arg(count) : name + u' ';
+    n.bold = count != 0;
+    emit changed();
+}
+
+void Desktop::calcola(int TIPO) {
+    if (TIPO == 0) {
+        for (int f = 1; f <= 3; ++f) {
+            qint64 n = 0;
+            skip([&] {
+                TEMP.setRecordSource(QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=%1").arg(f));
+                TEMP.refresh();
+            });
+            skip([&] {
+                TEMP.recordset().moveLast();
+                n = TEMP.recordset().recordCount();
+            });
+            setNode(f + 1, n);
+            if (f == 1)
+                INUSCITA = double(n);
+        }
+        return;
+    }
+    if (TIPO < 2 || TIPO > 4)
+        return;
+    qint64 n = 0;
+    skip([&] { MSG.recordset().moveLast(); });
+    skip([&] { n = MSG.recordset().recordCount(); });
+    skip([&] { MSG.refresh(); });
+    setNode(TIPO, n);
+    if (TIPO == 2)
+        INUSCITA = double(n);
+}
+
+void Desktop::nodeClick(int index) {
+    nascondi();
+    static const Pane panes[] = {Pane::fsmsuscita, Pane::fsmsinviata, Pane::fsmseliminati};
+    if (index >= 2 && index <= 4) {
+        setPaneVisible(panes[index - 2], true);
+        MSG.setRecordSource(folderQuery(index));
+        try {
+            MSG.refresh();
+        } catch (const jet::JetError& e) {
+            forms::MsgBox(e.text(), forms::vbExclamation | forms::vbOKOnly, programTitle());
+        }
+        calcola(index);
+    }
+    if (index >= 1 && index <= 4)
+        WINDOW = qint16(index);
+    emit changed();
+}
+
+bool Desktop::groupClick(int index) {
+    switch (index) {
+    case 1:
+        // The messages group opens the outbox itself, so that the pane it
+        // shows lists the outbox and WINDOW names the folder shown, on which
+        // the deletions rely.
+        setPaneVisible(Pane::frubrica, false);
+        nodeClick(2);
+        return false;
+    case 2:
+        nascondi();
+        setPaneVisible(Pane::fsmsuscita, false);
+        setPaneVisible(Pane::frubrica, true);
+        return false;
+    case 3:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Desktop::ck_status() {
+    const QString online = QDir(programFolder_).filePath(QStringLiteral("ONLINE.ICO"));
+    const QString offline = QDir(programFolder_).filePath(QStringLiteral("OFFLINE.ICO"));
+    if (QFileInfo::exists(online))
+        panel3Picture_ = online;
+    if (panel(3) == QLatin1String("NON CONNESSO")) {
+        if (QFileInfo::exists(offline))
+            panel3Picture_ = offline;
+        sendEnabled_ = false;
+        refreshEnabled_ = false;
+    }
+    emit changed();
+}
+
+InviaQuor& Desktop::INVIA_QUOR() {
+    if (!inviaQuor_) {
+        const PelmarConfig config = PelmarConfig::load(programFolder_);
+        if (config.applicationCode.isEmpty())
+            std::fprintf(stderr, "Pelmar: no application code configured ([Gateway] ApplicationCode in %s)\n",
+                         qPrintable(config.file));
+        inviaQuor_ = std::make_unique<InviaQuor>(*this, config.applicationCode, controlFactory);
+    }
+    return *inviaQuor_;
+}
+
+void Desktop::unloadWindows() {
+    inviaQuor_.reset();
+}
+
+} // namespace desktop

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/automation/dispatch.h"
+#include "platform/jet/data_control.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+// DESKTOP, the main window, without its widgets: its data controls, what its
+// panels, tree and buttons show, and the procedures of its load, folders and
+// settings. The window (desktop_window.h) only wires widgets to this.
+namespace desktop {
+
+class InviaQuor;
+
+// The four panes right of the shortcut bar.
+enum class Pane { frubrica, fsmsuscita, fsmseliminati, fsmsinviata };
+
+class Desktop : public QObject {
+    Q_OBJECT
+public:
+    using ControlFactory = std::function<std::shared_ptr<automation::DispatchObject>()>;
+
+    explicit Desktop(const QString& programFolder, QObject* parent = nullptr);
+    ~Desktop() override;
+
+    QString programFolder() const { return programFolder_; }
+
+    jet::DataControl MSG;
+    jet::DataControl TEMP;
+    jet::DataControl setup;
+    jet::DataControl Data1;
+
+    // Window-level values: the tree node last clicked, the outbox count.
+    qint16 WINDOW = 0;
+    double INUSCITA = 0;
+
+    // What the window shows.
+    QString captionOGGI;
+    struct Node {
+        QString text;
+        bool bold = false;
+    };
+    // Status panels and tree nodes are numbered from 1, as the window names them.
+    QString panel(int n) const { return panels_.at(n - 1); }
+    void setPanel(int n, const QString& text);
+    QString panel3Picture() const { return panel3Picture_; }
+    const Node& node(int index) const { return nodes_.at(index - 1); }
+    bool paneVisible(Pane p) const { return panes_.at(int(p)); }
+    void setPaneVisible(Pane p, bool visible);
+    // MyButton2 "Invia" and MyButton4 "Verifica la notifica".
+    bool sendEnabled() const { return sendEnabled_; }
+    bool refreshEnabled() const { return refreshEnabled_; }
+    void setSendEnabled(bool on);
+    void setRefreshEnabled(bool on);
+
+    // Slots for the windows other parts of the program fill in. The start-up
+    // password prompt: true when passed; false ends the program. Unset: no
+    // prompt is shown.
+    std::function<bool()> passwordPrompt;
+    // filtro_rub of the address-book pane: binds Data1 to the contacts.
+    std::function<void()> filtroRub;
+    // How the gateway window makes its control; by default by ProgID.
+    ControlFactory controlFactory;
+
+    static QString dateCaption(const QDate& day);
+
+    enum class LoadOutcome { Loaded, Ended };
+    // The load's steps that need no widget, in their order: tree, date
+    // caption, paths, LOAD_PARA, start-up password, filtro_rub, the message
+    // controls, the sent folder, calcola(0), panels 1 and 2, CHECK_CREDITO,
+    // ck_status, the refresh button. A database that cannot be used ends the
+    // program after a box naming the file: Ended.
+    LoadOutcome load(const QDate& today = QDate::currentDate());
+
+    // The databases' paths in the program folder, set by the load.
+    void setPaths();
+    // Empty when both databases hold the tables and fields the program
+    // uses and can be written; otherwise the message naming the file.
+    QString databaseProblem() const;
+
+    void LOAD_PARA();
+    void LOAD_ACCOUNT();
+    void carica_albero();
+    void nascondi();
+    void calcola(int TIPO);
+    // A click on a tree node (1 root, 2 outbox, 3 sent, 4 deleted).
+    void nodeClick(int index);
+    // A click on a shortcut-bar group; true when the program is to end.
+    bool groupClick(int index);
+    void ck_status();
+
+    // The hidden gateway window, loaded on first use.
+    InviaQuor& INVIA_QUOR();
+    bool gatewayLoaded() const { return bool(inviaQuor_); }
+    // Close: unloads the windows this one loaded (the gateway window releases
+    // its control).
+    void unloadWindows();
+
+signals:
+    // Something the window shows changed.
+    void changed();
+
+private:
+    void setNode(int index, qint64 count);
+
+    QString programFolder_;
+    std::array<QString, 5> panels_;
+    QString panel3Picture_;
+    std::array<Node, 4> nodes_;
+    std::array<bool, 4> panes_{};
+    bool sendEnabled_ = true;
+    bool refreshEnabled_ = true;
+    std::unique_ptr<InviaQuor> inviaQuor_;
+};
+
+// The folder lists bound to MSG by node index 2, 3 and 4.
+QString folderQuery(int node);
+
+} // namespace desktop

@@ -1,0 +1,349 @@
+#include "desktop/desktop_window.h"
+
+#include "desktop/account_protection.h"
+#include "desktop/account_window.h"
+#include "desktop/module1.h"
+#include "desktop/parametri_window.h"
+#include "platform/forms/twips.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBox>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace desktop {
+
+namespace {
+
+constexpr int px(int twips) {
+    return forms::twipsToPixels(twips);
+}
+
+// The grids' display options: read-only, whole rows selected, one at a time.
+void gridOptions(QTableView* grid) {
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+}
+
+} // namespace
+
+DesktopWindow::DesktopWindow(const QString& programFolder, QWidget* splash, QWidget* parent)
+    : QMainWindow(parent), logic_(programFolder), layout_(designLayout()), splash_(splash) {
+    setObjectName(QStringLiteral("DESKTOP"));
+    setWindowTitle(programTitle());
+    buildWidgets();
+    buildMenus();
+    logic_.passwordPrompt = [this] { return PASSWORD_Show(); };
+    logic_.filtroRub = [this] { filtro_rub(); };
+    connect(&logic_, &Desktop::changed, this, &DesktopWindow::sync);
+    resize(px(11880), px(7470) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+DesktopWindow::~DesktopWindow() = default;
+
+QTableView* DesktopWindow::makeGrid(QWidget* pane, MessageGrid grid) {
+    auto* view = new QTableView(pane);
+    auto* model = new MessageGridModel(logic_.MSG, grid, view);
+    model->setDeferredPicture(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    view->setModel(model);
+    model->bindSelection(view->selectionModel());
+    models_.append(model);
+    connect(view, &QTableView::doubleClicked, this, [this, grid] { messageDblClick(grid); });
+    return view;
+}
+
+void DesktopWindow::buildWidgets() {
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    Image1 = new QLabel(client);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAutoFillBackground(true);
+    Image1->setStyleSheet(
+        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #dfe9f5, "
+                       "stop:1 #9fb8d8);"));
+
+    OGGI = new QFrame(client);
+    OGGI->setFrameShape(QFrame::StyledPanel);
+    OGGI_caption = new QLabel(OGGI);
+    OGGI_caption->setObjectName(QStringLiteral("OGGI"));
+    OGGI_caption->move(8, 4);
+
+    Toolbar1 = new QFrame(client);
+    MyButton1 = new QPushButton(QStringLiteral("Nuovo SMS"), Toolbar1);
+    MyButton2 = new QPushButton(QStringLiteral("Invia"), Toolbar1);
+    MyButton3 = new QToolButton(Toolbar1);
+    MyButton3->setText(QStringLiteral("Elimina"));
+    MyButton3->setPopupMode(QToolButton::MenuButtonPopup);
+    MyButton4 = new QPushButton(QStringLiteral("Verifica la notifica"), Toolbar1);
+    int x = 4;
+    for (QWidget* b : {static_cast<QWidget*>(MyButton1), static_cast<QWidget*>(MyButton2),
+                       static_cast<QWidget*>(MyButton3), static_cast<QWidget*>(MyButton4)}) {
+        const int w = std::max(90, b->sizeHint().width() + 12);
+        b->setGeometry(x, 4, w, 32);
+        x += w + 6;
+    }
+    connect(MyButton1, &QPushButton::clicked, this, &DesktopWindow::MyButton1_Click);
+    connect(MyButton2, &QPushButton::clicked, this, &DesktopWindow::MyButton2_Click);
+    connect(MyButton3, &QToolButton::clicked, this, &DesktopWindow::MyButton3_Click);
+    connect(MyButton4, &QPushButton::clicked, this, &DesktopWindow::MyButton4_Click);
+
+    ShortcutBar1 = new QToolBox(client);
+    ShortcutBar1->setObjectName(QStringLiteral("ShortcutBar1"));
+    connect(ShortcutBar1, &QToolBox::currentChanged, this, [this](int i) {
+        if (logic_.groupClick(i + 1)) {
+            close();
+            return;
+        }
+        applyLayout();
+    });
+    treeMail = new QTreeWidget;
+    treeMail->setObjectName(QStringLiteral("treeMail"));
+    treeMail->setHeaderHidden(true);
+    connect(treeMail, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const int index = nodeIndexOf(item);
+        if (index == 1) {
+            placeImage1(layout_, pixelsToTwipsWidth(), pixelsToTwipsHeight());
+        }
+        logic_.nodeClick(index);
+        applyLayout();
+    });
+
+    auto addPane = [client](const QString& caption) {
+        auto* pane = new QGroupBox(caption, client);
+        pane->hide();
+        return pane;
+    };
+    fsmsuscita = addPane(QStringLiteral(" SMS in Uscita"));
+    fsmsinviata = addPane(QStringLiteral(" SMS Inviati"));
+    fsmseliminati = addPane(QStringLiteral(" SMS Eliminati"));
+    frubrica = addPane(QStringLiteral(" Rubrica"));
+    sms1 = makeGrid(fsmsuscita, MessageGrid::sms1);
+    SMS3 = makeGrid(fsmsinviata, MessageGrid::SMS3);
+    sms2 = makeGrid(fsmseliminati, MessageGrid::sms2);
+
+    RIGHIR = new QTableView(frubrica);
+    connect(RIGHIR, &QTableView::doubleClicked, this, &DesktopWindow::MyButton7_Click);
+    Text1 = new QLineEdit(frubrica);
+    connect(Text1, &QLineEdit::textEdited, this, &DesktopWindow::Text1_Changed);
+    MyButton5 = new QPushButton(QStringLiteral("Nuovo"), frubrica);
+    MyButton6 = new QPushButton(QStringLiteral("Elimina"), frubrica);
+    MyButton7 = new QPushButton(QStringLiteral("Varia"), frubrica);
+    MyButton8 = new QPushButton(frubrica);
+    MyButton8->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    connect(MyButton5, &QPushButton::clicked, this, &DesktopWindow::MyButton5_Click);
+    connect(MyButton6, &QPushButton::clicked, this, &DesktopWindow::MyButton6_Click);
+    connect(MyButton7, &QPushButton::clicked, this, &DesktopWindow::MyButton7_Click);
+    connect(MyButton8, &QPushButton::clicked, this, &DesktopWindow::MyButton8_Click);
+
+    fbarra = new QFrame(client);
+    fbarra->setFrameShape(QFrame::StyledPanel);
+    barra = new QProgressBar(fbarra);
+    barra->setGeometry(8, 8, 300, 20);
+    fbarra->setGeometry(px(3000), px(420), 320, 36);
+    fbarra->hide();
+
+    static const int widths[] = {1440, 2440, 2440, 2440, 2440};
+    for (int i = 0; i < 5; ++i) {
+        panels[i] = new QLabel(statusBar());
+        panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
+        panels[i]->setMinimumWidth(px(widths[i]));
+        panels[i]->setFrameShape(QFrame::StyledPanel);
+        if (i == 2) {
+            panel3Picture = new QLabel(statusBar());
+            panel3Picture->setObjectName(QStringLiteral("panel3Picture"));
+            panel3Picture->hide();
+            statusBar()->addWidget(panel3Picture);
+        }
+        statusBar()->addWidget(panels[i]);
+    }
+    applyLayout();
+}
+
+void DesktopWindow::buildMenus() {
+    canc1 = new QMenu(QStringLiteral("Elimina"), this);
+    canc1->addAction(QStringLiteral("Tutta la cartella selezionata"), this, &DesktopWindow::canc_Click);
+    MyButton3->setMenu(canc1);
+
+    Configurazione = menuBar()->addMenu(QStringLiteral("Strumenti"));
+    Configurazione->addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Password"),
+                              this, &DesktopWindow::Password1_Click);
+    Configurazione->addAction(style()->standardIcon(QStyle::SP_DriveHDIcon), QStringLiteral("File dati"),
+                              this, &DesktopWindow::filedati_Click);
+    conf = menuBar()->addMenu(QStringLiteral("Configurazione"));
+    conf->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Account"), this,
+                    &DesktopWindow::Account1_Click);
+    conf->addAction(style()->standardIcon(QStyle::SP_FileDialogListView), QStringLiteral("Parametri"), this,
+                    &DesktopWindow::opz_Click);
+}
+
+void DesktopWindow::carica_barra() {
+    // Rebuilt from nothing, with signals held, so that the set-up is not
+    // taken for a click on a group.
+    const QSignalBlocker hold(ShortcutBar1);
+    while (ShortcutBar1->count() > 0) {
+        QWidget* page = ShortcutBar1->widget(0);
+        ShortcutBar1->removeItem(0);
+        if (page != treeMail->parentWidget())
+            page->deleteLater();
+    }
+    auto* OutlookContainer2 = new QGroupBox(QStringLiteral("Cartelle"));
+    auto* layout = new QVBoxLayout(OutlookContainer2);
+    layout->addWidget(treeMail);
+    auto* OutlookContainer3 = new QGroupBox(QStringLiteral("Rubrica"));
+    ShortcutBar1->addItem(OutlookContainer2, style()->standardIcon(QStyle::SP_DirIcon),
+                          QStringLiteral("Sms"));
+    ShortcutBar1->addItem(OutlookContainer3, style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                          QStringLiteral("Rubrica"));
+    ShortcutBar1->addItem(new QWidget, style()->standardIcon(QStyle::SP_DialogCloseButton),
+                          QStringLiteral("Esci"));
+    ShortcutBar1->setCurrentIndex(0);
+}
+
+int DesktopWindow::nodeIndexOf(QTreeWidgetItem* item) const {
+    for (int i = 0; i < 4; ++i)
+        if (nodes_[i] == item)
+            return i + 1;
+    return 0;
+}
+
+bool DesktopWindow::load() {
+    carica_barra();
+    // The tree's nodes; their texts come from the logic's carica_albero.
+    treeMail->clear();
+    const char* pictures[] = {"PERSONAL", "DRAFTS", "INBOX", "DELETED"};
+    const QStyle::StandardPixmap icons[] = {QStyle::SP_DirHomeIcon, QStyle::SP_FileIcon,
+                                            QStyle::SP_DirOpenIcon, QStyle::SP_TrashIcon};
+    for (int i = 0; i < 4; ++i) {
+        nodes_[i] = i == 0 ? new QTreeWidgetItem(treeMail) : new QTreeWidgetItem(nodes_[0]);
+        nodes_[i]->setIcon(0, style()->standardIcon(icons[i]));
+        nodes_[i]->setData(0, Qt::UserRole, QString::fromLatin1(pictures[i]));
+    }
+    treeMail->setIndentation(15);
+    nodes_[0]->setExpanded(true);
+
+    for (QTableView* g : {sms1, sms2, SMS3, RIGHIR})
+        gridOptions(g);
+    const bool loaded = logic_.load() == Desktop::LoadOutcome::Loaded;
+    if (splash_)
+        splash_->close();
+    if (!loaded)
+        return false;
+    sync();
+    return true;
+}
+
+void DesktopWindow::sync() {
+    OGGI_caption->setText(logic_.captionOGGI);
+    OGGI_caption->adjustSize();
+    for (int i = 0; i < 4; ++i) {
+        if (!nodes_[i])
+            continue;
+        nodes_[i]->setText(0, logic_.node(i + 1).text);
+        QFont f = nodes_[i]->font(0);
+        f.setBold(logic_.node(i + 1).bold);
+        nodes_[i]->setFont(0, f);
+    }
+    fsmsuscita->setVisible(logic_.paneVisible(Pane::fsmsuscita));
+    fsmsinviata->setVisible(logic_.paneVisible(Pane::fsmsinviata));
+    fsmseliminati->setVisible(logic_.paneVisible(Pane::fsmseliminati));
+    frubrica->setVisible(logic_.paneVisible(Pane::frubrica));
+    MyButton2->setEnabled(logic_.sendEnabled());
+    MyButton4->setEnabled(logic_.refreshEnabled());
+    for (int i = 0; i < 5; ++i)
+        panels[i]->setText(logic_.panel(i + 1));
+    if (logic_.panel3Picture() != panel3Picture->property("file").toString()) {
+        // A picture file that does not read leaves the panel without one.
+        const QPixmap picture(logic_.panel3Picture());
+        panel3Picture->setProperty("file", logic_.panel3Picture());
+        panel3Picture->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(16, 16, Qt::KeepAspectRatio));
+        panel3Picture->setVisible(!picture.isNull());
+    }
+}
+
+int DesktopWindow::pixelsToTwipsWidth() const {
+    return forms::pixelsToTwips(frameGeometry().width());
+}
+
+int DesktopWindow::pixelsToTwipsHeight() const {
+    return forms::pixelsToTwips(frameGeometry().height());
+}
+
+void DesktopWindow::place(QWidget* w, const TwipsRect& r) {
+    w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
+}
+
+void DesktopWindow::applyLayout() {
+    place(OGGI, layout_.OGGI);
+    place(Toolbar1, layout_.Toolbar1);
+    place(ShortcutBar1, layout_.ShortcutBar1);
+    place(Image1, layout_.Image1);
+    place(fsmsinviata, layout_.fsmsinviata);
+    place(fsmsuscita, layout_.fsmsuscita);
+    place(fsmseliminati, layout_.fsmseliminati);
+    place(frubrica, layout_.frubrica);
+    place(SMS3, layout_.SMS3);
+    place(sms1, layout_.sms1);
+    place(sms2, layout_.sms2);
+    place(RIGHIR, layout_.RIGHIR);
+    place(Text1, layout_.Text1);
+    place(MyButton5, layout_.MyButton5);
+    place(MyButton6, layout_.MyButton6);
+    place(MyButton7, layout_.MyButton7);
+    place(MyButton8, layout_.MyButton8);
+}
+
+void DesktopWindow::resizeTo(int outerWidthTwips, int outerHeightTwips) {
+    resizeDesktop(layout_, outerWidthTwips, outerHeightTwips);
+    applyLayout();
+}
+
+void DesktopWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    resizeTo(pixelsToTwipsWidth(), pixelsToTwipsHeight());
+}
+
+void DesktopWindow::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        closing_ = true;
+        // Unloads every window this one loaded: the gateway window releases
+        // its control. Nothing is saved; every change was written when made.
+        logic_.unloadWindows();
+        QCoreApplication::quit();
+    }
+    event->accept();
+}
+
+void DesktopWindow::Account1_Click() {
+    AccountWindow dialog(this);
+    dialog.exec();
+}
+
+void DesktopWindow::opz_Click() {
+    ParametriWindow dialog(this);
+    dialog.exec();
+    logic_.LOAD_PARA();
+}
+
+} // namespace desktop

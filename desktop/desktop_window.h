@@ -1,0 +1,126 @@
+#pragma once
+
+#include "desktop/desktop.h"
+#include "desktop/desktop_resize.h"
+#include "desktop/message_grid_model.h"
+
+#include <QMainWindow>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QToolBox;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// DESKTOP, the main window: its widgets over the logic of desktop.h. The
+// buttons whose work belongs to other windows (compose, send and refresh,
+// deletion and viewer, address-book pane, start-up password, data reset)
+// call the slot functions of desktop_slots.cpp, which those windows fill in.
+namespace desktop {
+
+class DesktopWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit DesktopWindow(const QString& programFolder, QWidget* splash = nullptr,
+                           QWidget* parent = nullptr);
+    ~DesktopWindow() override;
+
+    // The load, in its order; closes the splash. False when the program is
+    // to end (a database it cannot use, the start-up password refused).
+    bool load();
+
+    Desktop& logic() { return logic_; }
+    const DesktopLayout& layoutTwips() const { return layout_; }
+
+    // Controls, by the window's names.
+    QToolBox* ShortcutBar1 = nullptr;
+    QTreeWidget* treeMail = nullptr;
+    QFrame* OGGI = nullptr;
+    QLabel* OGGI_caption = nullptr;
+    QFrame* Toolbar1 = nullptr;
+    QPushButton* MyButton1 = nullptr;
+    QPushButton* MyButton2 = nullptr;
+    QToolButton* MyButton3 = nullptr;
+    QPushButton* MyButton4 = nullptr;
+    QLabel* Image1 = nullptr;
+    QGroupBox* fsmsuscita = nullptr;
+    QGroupBox* fsmsinviata = nullptr;
+    QGroupBox* fsmseliminati = nullptr;
+    QGroupBox* frubrica = nullptr;
+    QTableView* sms1 = nullptr;
+    QTableView* SMS3 = nullptr;
+    QTableView* sms2 = nullptr;
+    QTableView* RIGHIR = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPushButton* MyButton5 = nullptr;
+    QPushButton* MyButton6 = nullptr;
+    QPushButton* MyButton7 = nullptr;
+    QPushButton* MyButton8 = nullptr;
+    QFrame* fbarra = nullptr;
+    QProgressBar* barra = nullptr;
+    QLabel* panels[5] = {};
+    // The connection picture in front of panel 3's text.
+    QLabel* panel3Picture = nullptr;
+    QMenu* canc1 = nullptr;
+    QMenu* Configurazione = nullptr;
+    QMenu* conf = nullptr;
+
+    // Applies the resize rules for an outer size in twips (also run on
+    // every resize of the window).
+    void resizeTo(int outerWidthTwips, int outerHeightTwips);
+    // Shows the logic's state on the widgets.
+    void sync();
+
+    // Menu items built here.
+    void Account1_Click();
+    void opz_Click();
+
+    // Slots other windows fill in (desktop_slots.cpp).
+    bool PASSWORD_Show();                   // the start-up password prompt; false ends the program
+    void filtro_rub();                      // the address-book pane's query into Data1
+    void MyButton1_Click();                 // "Nuovo SMS": the compose window
+    void MyButton2_Click();                 // "Invia": the send button and loop
+    void MyButton3_Click();                 // "Elimina": the selected message
+    void MyButton4_Click();                 // "Verifica la notifica": the delivery-state refresh
+    void canc_Click();                      // "Tutta la cartella selezionata"
+    void messageDblClick(MessageGrid grid); // the message viewer
+    void MyButton5_Click();                 // address book: "Nuovo"
+    void MyButton6_Click();                 // address book: "Elimina"
+    void MyButton7_Click();                 // address book: "Varia" (and a double-click on RIGHIR)
+    void MyButton8_Click();                 // address book: search
+    void Text1_Changed();                   // address book: the search box's keys
+    void Password1_Click();                 // "Password": SETUP_PASSWORD
+    void filedati_Click();                  // "File dati": AZZERA
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWidgets();
+    void buildMenus();
+    void carica_barra();
+    void place(QWidget* w, const TwipsRect& r);
+    void applyLayout();
+    QTableView* makeGrid(QWidget* pane, MessageGrid grid);
+    int nodeIndexOf(QTreeWidgetItem* item) const;
+    // The window's outer size in twips.
+    int pixelsToTwipsWidth() const;
+    int pixelsToTwipsHeight() const;
+
+    Desktop logic_;
+    DesktopLayout layout_;
+    QWidget* splash_;
+    QList<MessageGridModel*> models_;
+    QTreeWidgetItem* nodes_[4] = {};
+    bool closing_ = false;
+};
+
+} // namespace desktop

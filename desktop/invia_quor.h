@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/automation/dispatch.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// INVIA_QUOR: the hidden gateway window, the only place where the desktop
+// talks to the gateway control. It reads and writes the shared state of
+// Module1, the current row of the main window's MSG and the main window's
+// status panels 3 and 4. The control is called late, by dispatch number.
+namespace desktop {
+
+class Desktop;
+
+class InviaQuor {
+public:
+    using ControlFactory = std::function<std::shared_ptr<automation::DispatchObject>()>;
+
+    // The window's load: creates the control SMS and gives it the account of
+    // the shared state, the application code, AutomaticProxy and EncryptSSL.
+    // A control that cannot be created leaves the window without one.
+    InviaQuor(Desktop& desktop, const QString& applicationCode, const ControlFactory& factory);
+    ~InviaQuor();
+    InviaQuor(const InviaQuor&) = delete;
+    InviaQuor& operator=(const InviaQuor&) = delete;
+
+    // Credit and delivery-state service into CREDITO, FLAG_NOTIFICA and
+    // panels 3 and 4; reports nothing else. Without a control the program
+    // counts as not connected.
+    void CHECK_CREDITO();
+    // Sends MSG's current row; COD_INVIO, ID_ORDINE, CREDITO. Errors of the
+    // control reach the caller, except once the message was forwarded: from
+    // then on it is reported as sent whatever fails, so that it is never
+    // sent twice.
+    void invia();
+    // The delivery state of ID_ORDINE for NUM_CELL into COD_NOTIFICA.
+    void controllo();
+
+    bool hasControl() const { return bool(SMS); }
+    QString loadError() const { return loadError_; }
+    std::shared_ptr<automation::DispatchObject> SMS;
+
+private:
+    void stato_notifica(const QString& orderId);
+    automation::DispatchObject& control();
+
+    Desktop& desktop_;
+    std::shared_ptr<automation::DispatchObject> ListaMessaggi;
+    QString loadError_;
+};
+
+// The text as sent: with the signature block (line feed, blank, signature)
+// when the signature is not blank and the whole fits in 160 characters.
+QString signedText(const QString& text, const QString& firma);
+
+// The send result code for a message's Status after SendMessage.
+qint16 sendResultCode(int status);
+
+} // namespace desktop

@@ -1,0 +1,91 @@
+#include "desktop/message_grid_model.h"
+
+#include <QRegularExpression>
+
+namespace desktop {
+
+std::optional<CellColours> statoColours(const QString& text) {
+    // The patterns as the grids always had them: only "Consegnato" is
+    // anchored, so "Respinto" also matches "Respinto dall'operatore".
+    struct Rule {
+        const char* pattern;
+        CellColours colours;
+    };
+    static const Rule rules[] = {
+        {"Inviato", {QColor(255, 255, 0), Qt::black}},
+        {"In lavorazione", {QColor(255, 255, 0), Qt::black}},
+        {"In Giacenza all'operatore", {QColor(255, 255, 0), Qt::black}},
+        {"^Consegnato", {QColor(0, 255, 0), Qt::black}},
+        {"Respinto", {QColor(255, 0, 0), Qt::white}},
+        {"Respinto dall'operatore", {QColor(255, 0, 0), Qt::white}},
+        {"Destinatario non raggiungibile", {QColor(255, 0, 0), Qt::white}},
+    };
+    for (const Rule& r : rules) {
+        const QRegularExpression re(QString::fromUtf8(r.pattern));
+        if (re.match(text).hasMatch())
+            return r.colours;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+QList<jet::DataGridModel::Column> columnsOf(MessageGrid grid) {
+    using C = jet::DataGridModel::Column;
+    const C stato{QStringLiteral("STATO"), QStringLiteral("Stato")};
+    const C data{QStringLiteral("DATA"), QStringLiteral("Inviato")};
+    const C tipoInvio{QStringLiteral("TIPOINVIO"), QString()};
+    const QList<C> rest = {{QStringLiteral("DESTINATARIO"), QStringLiteral("Destinatario")},
+                           {QStringLiteral("CELLULARE"), QStringLiteral("Cellulare")},
+                           {QStringLiteral("TESTO"), QStringLiteral("Testo")},
+                           {QStringLiteral("MITTENTE"), QStringLiteral("Mittente")}};
+    switch (grid) {
+    case MessageGrid::sms1:
+        return QList<C>{data, tipoInvio} + rest +
+               QList<C>{{QStringLiteral("ERRINVIO"), QStringLiteral("Errore")}};
+    case MessageGrid::SMS3:
+        return QList<C>{stato, data, tipoInvio} + rest;
+    case MessageGrid::sms2:
+        return QList<C>{stato, data} + rest;
+    }
+    return rest;
+}
+
+} // namespace
+
+MessageGridModel::MessageGridModel(jet::DataControl& msg, MessageGrid grid, QObject* parent)
+    : jet::DataGridModel(msg, parent), grid_(grid) {
+    const auto columns = columnsOf(grid);
+    setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].field == QLatin1String("TIPOINVIO"))
+            tipoInvioColumn_ = i;
+        if (columns[i].field == QLatin1String("STATO"))
+            statoColumn_ = i;
+    }
+}
+
+QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    if (index.column() == tipoInvioColumn_) {
+        // The value list shows a picture for a deferred message and nothing
+        // for an immediate one; the window supplies the picture.
+        const bool deferred = rawValue(index.row(), index.column()).toInt() == 1;
+        if (role == Qt::DisplayRole)
+            return QString();
+        if (role == Qt::UserRole)
+            return deferred;
+        if (role == Qt::DecorationRole)
+            return deferred ? deferredPicture_ : QVariant();
+    }
+    if (index.column() == statoColumn_ && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
+        const auto colours = statoColours(rawValue(index.row(), index.column()).toString());
+        if (!colours)
+            return {};
+        return role == Qt::BackgroundRole ? colours->background : colours->text;
+    }
+    return jet::DataGridModel::data(index, role);
+}
+
+} // namespace desktop

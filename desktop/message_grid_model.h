@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/jet/data_grid_model.h"
+
+#include <QColor>
+
+#include <optional>
+
+// The message grids of the main window (sms1 outbox, SMS3 sent, sms2
+// deleted), all over the data control MSG: their columns, the picture of a
+// deferred message and the colours of the "Stato" column.
+namespace desktop {
+
+enum class MessageGrid { sms1, SMS3, sms2 };
+
+struct CellColours {
+    QColor background;
+    QColor text;
+    bool operator==(const CellColours&) const = default;
+};
+
+// The colours of a "Stato" cell by its text; none for a text outside the
+// delivery-state table (the grid's own colours then).
+std::optional<CellColours> statoColours(const QString& text);
+
+class MessageGridModel : public jet::DataGridModel {
+    Q_OBJECT
+public:
+    MessageGridModel(jet::DataControl& msg, MessageGrid grid, QObject* parent = nullptr);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    MessageGrid grid() const { return grid_; }
+    // The picture a deferred message shows in the TIPOINVIO column (an icon
+    // the window gives).
+    void setDeferredPicture(const QVariant& picture) { deferredPicture_ = picture; }
+    // The column that shows TIPOINVIO as a picture, -1 when the grid has none.
+    int tipoInvioColumn() const { return tipoInvioColumn_; }
+    // The "Stato" column, -1 when the grid has none.
+    int statoColumn() const { return statoColumn_; }
+
+private:
+    MessageGrid grid_;
+    int tipoInvioColumn_ = -1;
+    int statoColumn_ = -1;
+    QVariant deferredPicture_;
+};
+
+} // namespace desktop

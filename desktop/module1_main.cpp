@@ -1,0 +1,73 @@
+#include "desktop/module1_main.h"
+
+#include "desktop/account_protection.h"
+#include "desktop/desktop_window.h"
+#include "desktop/module1.h"
+#include "desktop/splash.h"
+#include "platform/forms/boxes.h"
+#include "platform/system/single_instance.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace desktop {
+
+namespace {
+
+void takeScreenshot(DesktopWindow& window, const QString& file) {
+    QScreen* screen = window.screen();
+    const QPixmap picture = screen ? screen->grabWindow(window.winId()) : QPixmap();
+    picture.save(file, "PNG");
+    QFile info(file + QStringLiteral(".txt"));
+    if (info.open(QIODevice::WriteOnly)) {
+        const QRect g = window.geometry();
+        info.write(QStringLiteral("title=%1\nobject=%2\nvisible=%3\nactive=%4\nwidth=%5\nheight=%6\n"
+                                  "platform=%7\ncaption=%8\n")
+                       .arg(window.windowTitle(), window.objectName())
+                       .arg(window.isVisible() ? 1 : 0)
+                       .arg(window.isActiveWindow() ? 1 : 0)
+                       .arg(g.width())
+                       .arg(g.height())
+                       .arg(QGuiApplication::platformName(), window.logic().captionOGGI)
+                       .toUtf8());
+        for (int n = 1; n <= 5; ++n)
+            info.write(QStringLiteral("panel%1=%2\n").arg(n).arg(window.logic().panel(n)).toUtf8());
+    }
+    window.close();
+}
+
+} // namespace
+
+int Main(QApplication& app) {
+    // The main window's close ends the program, not the splash's.
+    app.setQuitOnLastWindowClosed(false);
+    platform::system::SingleInstance instance(QStringLiteral("Pelmar"));
+    if (!instance.acquired()) {
+        forms::MsgBox(QStringLiteral("Procedura in esecuzione."), forms::vbCritical | forms::vbOKOnly,
+                      programTitle());
+        return 0;
+    }
+
+    SPLASH splash;
+    splash.show();
+    QCoreApplication::processEvents();
+
+    const QString folder = QCoreApplication::applicationDirPath();
+    initSharedState(folder);
+    loadStartAccount(accountProtection());
+
+    DesktopWindow window(folder, &splash);
+    if (!window.load())
+        return 1;
+    window.show();
+
+    const QString screenshot = qEnvironmentVariable("PELMAR_SCREENSHOT");
+    if (!screenshot.isEmpty())
+        QTimer::singleShot(1500, &window, [&window, screenshot] { takeScreenshot(window, screenshot); });
+    return app.exec();
+}
+
+} // namespace desktop

@@ -1,0 +1,89 @@
+#include "desktop/parametri.h"
+
+#include "desktop/module1.h"
+#include "platform/jet/jet_error.h"
+
+namespace desktop {
+
+namespace {
+
+bool isTrue(const QVariant& v) {
+    if (jet::isNull(v))
+        return false;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return v.typeId() == QMetaType::Bool ? v.toBool() : ok && d != 0;
+}
+
+template <class F> void skip(F&& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+Parametri::Controls Parametri::load() {
+    const Module1& m = module1();
+    Controls c;
+    bool empty = true;
+    skip([&] {
+        Data1.setConnect(m.CONNECT_DB.toString());
+        Data1.setDatabaseName(m.PATH_DBSMS);
+        Data1.setRecordSource(QStringLiteral("select * from SETUP"));
+        Data1.refresh();
+        empty = Data1.recordset().eof();
+    });
+    jet::Recordset& rs = Data1.recordset();
+    if (empty) {
+        skip([&] { rs.addNew(); });
+        return c;
+    }
+    skip([&] { c.Check2 = isTrue(rs.field(QStringLiteral("mittente"))); });
+    skip([&] { c.Check1 = isTrue(rs.field(QStringLiteral("RICERCA"))); });
+    skip([&] {
+        c.Check3 = isTrue(rs.field(QStringLiteral("attiva")));
+        c.Text1Enabled = c.Check3;
+    });
+    skip([&] {
+        const QVariant firma = rs.field(QStringLiteral("FIRMA"));
+        c.Text1 = jet::isNull(firma) ? QString() : firma.toString();
+    });
+    skip([&] { rs.edit(); });
+    return c;
+}
+
+bool Parametri::confirm(const Controls& c, QString* error) {
+    jet::Recordset& rs = Data1.recordset();
+    try {
+        if (rs.editMode() == jet::Recordset::EditMode::None) {
+            // The load could not open the row; begin one now.
+            if (rs.eof())
+                rs.addNew();
+            else
+                rs.edit();
+        }
+        rs.setField(QStringLiteral("MITTENTE"), c.Check2 ? 1 : 0);
+        rs.setField(QStringLiteral("RICERCA"), c.Check1 ? 1 : 0);
+        rs.setField(QStringLiteral("ATTIVA"), c.Check3 ? 1 : 0);
+        rs.setField(QStringLiteral("FIRMA"), c.Text1);
+        rs.update();
+        Data1.refresh();
+    } catch (const jet::JetError& e) {
+        skip([&] { rs.cancelUpdate(); });
+        if (error)
+            *error = e.text();
+        return false;
+    }
+    return true;
+}
+
+void Parametri::cancel() {
+    skip([&] {
+        if (Data1.recordset().editMode() != jet::Recordset::EditMode::None)
+            Data1.recordset().cancelUpdate();
+    });
+}
+
+} // namespace desktop

@@ -1,0 +1,92 @@
+#include "tests/desktop/pelmar_program.h"
+#include "tests/support/gateway_sim_process.h"
+
+#include <QImage>
+#include <QSet>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+// The real program in a real X window (Xvfb): it starts, loads, shows its
+// main window and takes a picture of it from the screen.
+TEST(PelmarSmoke, MainWindowComesUpUnderX) {
+    PelmarProgram pelmar;
+    QProcessEnvironment env = pelmar.environment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QString shot = pelmar.dir.file(QStringLiteral("screen.png"));
+    env.insert(QStringLiteral("PELMAR_SCREENSHOT"), shot);
+    const int rc = pelmar.run(env,
+                              {QStringLiteral(XVFB_RUN), QStringLiteral("-a"), QStringLiteral("-s"),
+                               QStringLiteral("-screen 0 1024x768x24")},
+                              60000);
+    ASSERT_EQ(rc, 0);
+
+    QSettings info(shot + QStringLiteral(".txt"), QSettings::IniFormat);
+    EXPECT_EQ(info.value("title").toString(), "Pelmar");
+    EXPECT_EQ(info.value("object").toString(), "DESKTOP");
+    EXPECT_EQ(info.value("visible").toInt(), 1);
+    EXPECT_EQ(info.value("platform").toString(), "xcb");
+    EXPECT_TRUE(info.value("caption").toString().startsWith("Oggi "));
+
+    QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), info.value("width").toInt());
+    EXPECT_GE(picture.width(), 700);
+    EXPECT_GE(picture.height(), 450);
+    // A drawn window, not an empty screen: many colours (text, frames, the
+    // picture right of the shortcut bar).
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 50);
+    // The credit panel: no control is registered in this run.
+    EXPECT_TRUE(pelmar.boxes().isEmpty());
+}
+
+// The same with the control registered and the account set: the window
+// shows the credit the gateway simulator gives.
+TEST(PelmarSmoke, ShowsTheGatewayCreditWithTheRegisteredControl) {
+    test_support::GatewaySimProcess sim(
+        {"--user", "mario", "--password", "segreto", "--credit", "25", "--serial", "SERIALE0123456789ABC"});
+    ASSERT_TRUE(sim.ready());
+    PelmarProgram pelmar;
+    QProcessEnvironment env = pelmar.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("ORVANTA_CONFIG"), pelmar.dir.file(QStringLiteral("Orvanta.ini")));
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        env.remove(QLatin1String(name));
+    const QString shot = pelmar.dir.file(QStringLiteral("screen.png"));
+    env.insert(QStringLiteral("PELMAR_SCREENSHOT"), shot);
+    auto write = [&](const char* name, const QByteArray& body) {
+        QFile f(pelmar.dir.file(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    };
+    write("Orvanta.ini", "[Gateway]\nHost=" + sim.host(true).toUtf8() +
+                             "\nSerial=SERIALE0123456789ABC\nCAFile=" + sim.certPath().toUtf8() + "\n");
+    write("Pelmar.ini", "[Gateway]\nApplicationCode=ABCDE12345\n");
+    write("ACCOUNT.DAT", "mario\r\nsegreto\r\n"); // a plain line, as earlier versions wrote it
+
+    QProcess regsvr;
+    regsvr.setProcessEnvironment(env);
+    regsvr.start(PelmarProgram::bin(QStringLiteral("regsvr")),
+                 {PelmarProgram::bin(QStringLiteral("libOrvanta.so"))});
+    ASSERT_TRUE(regsvr.waitForFinished(10000));
+    ASSERT_EQ(regsvr.exitCode(), 0);
+
+    const int rc = pelmar.run(env,
+                              {QStringLiteral(XVFB_RUN), QStringLiteral("-a"), QStringLiteral("-s"),
+                               QStringLiteral("-screen 0 1024x768x24")},
+                              60000);
+    ASSERT_EQ(rc, 0);
+    QSettings info(shot + QStringLiteral(".txt"), QSettings::IniFormat);
+    EXPECT_EQ(info.value("title").toString(), "Pelmar");
+    EXPECT_EQ(info.value("panel2").toString(), "Account: mario");
+    EXPECT_EQ(info.value("panel3").toString(), "Credito: 25");
+    EXPECT_EQ(info.value("panel4").toString(), "Notifica: Attivata");
+    EXPECT_FALSE(QImage(shot).isNull());
+    EXPECT_TRUE(pelmar.boxes().isEmpty());
+}

@@ -1,0 +1,317 @@
+#include "desktop/account_protection.h"
+#include "desktop/account_window.h"
+#include "desktop/desktop_window.h"
+#include "desktop/module1.h"
+#include "desktop/parametri_window.h"
+#include "desktop/text_box_filter.h"
+#include "tests/desktop/fake_gateway.h"
+#include "tests/platform/jet/jet_fixture.h"
+
+#include "platform/crypt/protected_text.h"
+#include "platform/forms/scripted_boxes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace desktop;
+
+namespace {
+
+// Two real boxes in a shown window: the key filter's keystrokes need a
+// focus chain to move along.
+struct TwoBoxes {
+    QWidget window;
+    QLineEdit* first = new QLineEdit(&window);
+    QLineEdit* second = new QLineEdit(&window);
+    TwoBoxes() {
+        auto* l = new QVBoxLayout(&window);
+        l->addWidget(first);
+        l->addWidget(second);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        first->setFocus();
+        QApplication::processEvents();
+    }
+};
+
+void type(QLineEdit* box, const QString& keys) {
+    for (QChar c : keys) {
+        if (c == u'\r')
+            QTest::keyClick(box, Qt::Key_Return);
+        else {
+            // Sent as the platform does for any character, letters outside
+            // ASCII included.
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+        }
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
+
+TEST(TextBoxFilter, RealBoxesKeepWhatEachKindAllows) {
+    resetModule1();
+    struct Case {
+        int kind;
+        const char* typed;
+        const char* result;
+    };
+    const Case cases[] = {
+        {1, "1a2", "12"},   {1, "3+ 4", "3 4"},        {2, "3.5", "3,5"},   {2, "-1,x", "-1,"},
+        {3, "ab1[", "AB1"}, {4, "+39 333", "+39 333"}, {4, "+39-x", "+39"}, {0, "è*Z", "è*Z"},
+    };
+    for (const Case& c : cases) {
+        TwoBoxes w;
+        attachKeyFilter(w.first, c.kind);
+        type(w.first, QString::fromUtf8(c.typed));
+        EXPECT_EQ(w.first->text().toStdString(), c.result) << "kind " << c.kind << " typed " << c.typed;
+    }
+}
+
+TEST(TextBoxFilter, EnterMovesToTheNextBoxWithoutChangingTheText) {
+    resetModule1();
+    for (int kind : {0, 1, 3, 4}) {
+        TwoBoxes w;
+        attachKeyFilter(w.first, kind);
+        type(w.first, "12");
+        type(w.first, "\r");
+        EXPECT_EQ(w.first->text(), "12") << kind;
+        EXPECT_TRUE(w.second->hasFocus()) << kind;
+    }
+}
+
+TEST(TextBoxFilter, FocusColoursFollowEntryAndExit) {
+    resetModule1();
+    initSharedState(QStringLiteral("/tmp"));
+    TwoBoxes w;
+    attachFocusColours(w.first);
+    attachFocusColours(w.second);
+    w.second->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w.second->palette().color(QPalette::Base), QColor(254, 245, 146));
+    EXPECT_EQ(w.first->palette().color(QPalette::Base), QColor(255, 255, 255));
+    w.first->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w.first->palette().color(QPalette::Base), QColor(254, 245, 146));
+    EXPECT_EQ(w.second->palette().color(QPalette::Base), QColor(255, 255, 255));
+}
+
+class Windows : public JetFixture {
+protected:
+    void SetUp() override {
+        resetModule1();
+        initSharedState(dir.path());
+        dbsms();
+        rubrica();
+    }
+    forms::ScriptedBoxes boxes;
+};
+
+TEST_F(Windows, ParametriWithAnEmptySetupShowsTheDefaultsAndCreatesTheRow) {
+    Desktop desk(dir.path());
+    desk.setPaths();
+    {
+        ParametriWindow p;
+        EXPECT_FALSE(p.Check2->isChecked());
+        EXPECT_TRUE(p.Check1->isChecked());
+        EXPECT_FALSE(p.Check3->isChecked());
+        EXPECT_FALSE(p.Text1->isEnabled());
+        p.Check3->click();
+        EXPECT_TRUE(p.Text1->isEnabled());
+        p.Text1->setText("Studio Rossi");
+        p.MyButton1->click();
+        EXPECT_EQ(p.result(), QDialog::Accepted);
+    }
+    desk.LOAD_PARA();
+    EXPECT_EQ(module1().FIRMA_SMS, "Studio Rossi");
+    EXPECT_EQ(desk.panel(5), "Firma: Attivata");
+    EXPECT_EQ(module1().FLAG_RICERCA.toInt(), 1);
+    {
+        ParametriWindow p; // one row, edited: untick the signature
+        EXPECT_TRUE(p.Check3->isChecked());
+        EXPECT_EQ(p.Text1->text(), "Studio Rossi");
+        p.Check3->click();
+        EXPECT_FALSE(p.Text1->isEnabled());
+        p.MyButton1->click();
+    }
+    desk.LOAD_PARA();
+    EXPECT_EQ(module1().FIRMA_SMS, "");
+    EXPECT_EQ(desk.panel(5), "Firma: Disattivata");
+    jet::DataControl check;
+    bind(check, dir.file("DBSMS.MDB"), "SETUP");
+    EXPECT_EQ(check.recordset().recordCount(), 1);
+    EXPECT_EQ(check.recordset().field("FIRMA").toString(), "Studio Rossi");
+    {
+        ParametriWindow p; // "Esci" writes nothing
+        p.Check2->click();
+        p.MyButton2->click();
+    }
+    desk.LOAD_PARA();
+    EXPECT_EQ(module1().FLAG_MITTENTE.toInt(), 0);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(Windows, AccountDialogWritesTheFileProtectedAndReadsOldPlainLines) {
+    QFile f(module1().PATH_ACCOUNT);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("mario\r\nin chiaro\r\nextra\r\n");
+    f.close();
+    loadStartAccount(accountProtection());
+    EXPECT_EQ(module1().ACC_LOGIN, "mario");
+    EXPECT_EQ(module1().ACC_PASSWORD, "in chiaro");
+    {
+        AccountWindow a;
+        EXPECT_EQ(a.Text1->text(), "mario");
+        EXPECT_EQ(a.Text2->text(), "in chiaro");
+        EXPECT_EQ(a.Text2->echoMode(), QLineEdit::Password);
+        a.Text2->setText("nuova");
+        a.MyButton1->click();
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "mario\r");
+    EXPECT_TRUE(secrets::isProtected(QString::fromLatin1(lines[1].chopped(1))));
+    EXPECT_FALSE(lines[1].contains("nuova"));
+    EXPECT_EQ(module1().ACC_PASSWORD, "nuova");
+    module1().ACC_PASSWORD.clear();
+    loadStartAccount(accountProtection());
+    EXPECT_EQ(module1().ACC_PASSWORD, "nuova");
+
+    {
+        AccountWindow a; // both boxes emptied
+        a.Text1->clear();
+        a.Text2->clear();
+        a.MyButton1->click();
+    }
+    EXPECT_EQ(module1().ACC_LOGIN, "");
+    EXPECT_EQ(module1().ACC_PASSWORD, "");
+    loadStartAccount(accountProtection());
+    EXPECT_EQ(module1().ACC_LOGIN, "");
+    EXPECT_EQ(module1().ACC_PASSWORD, "");
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(Windows, EnterInTheAccountBoxesMovesOnWithoutConfirming) {
+    AccountWindow a;
+    a.show();
+    QApplication::setActiveWindow(&a);
+    a.Text1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(a.Text1, "mario");
+    QTest::keyClick(a.Text1, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(a.Text2->hasFocus());
+    EXPECT_EQ(a.Text1->text(), "mario");
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_FALSE(QFile::exists(module1().PATH_ACCOUNT));
+    EXPECT_EQ(a.Text2->palette().color(QPalette::Base), QColor(254, 245, 146));
+}
+
+TEST_F(Windows, AccountFileThatCannotBeWrittenIsReportedAndChangesNothing) {
+    module1().PATH_ACCOUNT = dir.file("no/such/folder/ACCOUNT.DAT");
+    module1().ACC_LOGIN = "prima";
+    AccountWindow a;
+    a.Text1->setText("dopo");
+    a.MyButton1->click();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith("Impossibile salvare l'account"));
+    EXPECT_EQ(module1().ACC_LOGIN, "prima");
+    EXPECT_NE(a.result(), QDialog::Accepted);
+}
+
+TEST_F(Windows, MainWindowLoadsLaysOutAndSwitchesFolders) {
+    exec(dir.file("DBSMS.MDB"),
+         "INSERT INTO MESSAGGI (DATA, TESTO, TIPO, STATO) VALUES "
+         "('2024-03-01 10:00:00', 'a', 2, 'Consegnato'), ('2024-03-02 10:00:00', 'b', 1, NULL)");
+    module1().ACC_LOGIN = "mario";
+    FakeGateway gw;
+    gw.s->notifyUser = 0;
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = [&] { return gw.control; };
+    ASSERT_TRUE(w.load());
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.windowTitle(), "Pelmar");
+    EXPECT_TRUE(w.OGGI_caption->text().startsWith("Oggi "));
+    EXPECT_EQ(w.panels[1]->text(), "Account: mario");
+    EXPECT_EQ(w.panels[3]->text(), "Notifica: Disattivata");
+    EXPECT_FALSE(w.MyButton4->isEnabled());
+    EXPECT_TRUE(w.MyButton2->isEnabled());
+    EXPECT_EQ(w.treeMail->topLevelItem(0)->child(0)->text(0), "In uscita (1)");
+    EXPECT_TRUE(w.treeMail->topLevelItem(0)->child(0)->font(0).bold());
+    EXPECT_FALSE(w.fsmsinviata->isVisible());
+    EXPECT_EQ(w.SMS3->model()->rowCount(), 1);
+
+    // A click on "Inviata" shows the sent pane and its grid on MSG's row.
+    QTreeWidgetItem* sent = w.treeMail->topLevelItem(0)->child(1);
+    emit w.treeMail->itemClicked(sent, 0);
+    EXPECT_TRUE(w.fsmsinviata->isVisible());
+    EXPECT_EQ(w.logic().WINDOW, 3);
+    EXPECT_EQ(w.SMS3->currentIndex().row(), 0);
+    EXPECT_EQ(w.SMS3->model()->data(w.SMS3->model()->index(0, 0), Qt::BackgroundRole).value<QColor>(),
+              QColor(0, 255, 0));
+
+    // The resize rules in pixels: the sent pane is the window less 3200 twips.
+    w.resizeTo(15 * 1000, 15 * 700);
+    EXPECT_EQ(w.fsmsinviata->width(), 1000 - 3200 / 15 - 1);
+    EXPECT_EQ(w.SMS3->width(), (15 * 1000 - 3200 - 250) / 15);
+    w.resizeTo(15 * 150, 15 * 700); // too narrow: the widths stay
+    EXPECT_EQ(w.SMS3->width(), (15 * 1000 - 3200 - 250) / 15);
+
+    // The account dialog changes the shared account, not the panel.
+    {
+        forms::ScriptedBoxes none;
+        QTimer::singleShot(0, [] {
+            auto* a = qobject_cast<AccountWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(a, nullptr);
+            a->Text1->setText("luigi");
+            a->MyButton1->click();
+        });
+        w.Account1_Click();
+    }
+    EXPECT_EQ(module1().ACC_LOGIN, "luigi");
+    EXPECT_EQ(w.panels[1]->text(), "Account: mario");
+
+    w.close();
+    EXPECT_FALSE(w.logic().gatewayLoaded());
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(Windows, ShortcutBarGroupsSwitchPanesAndEsciClosesTheWindow) {
+    FakeGateway gw;
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = [&] { return gw.control; };
+    ASSERT_TRUE(w.load());
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.ShortcutBar1->count(), 3);
+    EXPECT_EQ(w.ShortcutBar1->itemText(0), "Sms");
+    EXPECT_EQ(w.ShortcutBar1->itemText(1), "Rubrica");
+    EXPECT_EQ(w.ShortcutBar1->itemText(2), "Esci");
+    EXPECT_EQ(w.ShortcutBar1->currentIndex(), 0);
+    w.ShortcutBar1->setCurrentIndex(1);
+    EXPECT_TRUE(w.frubrica->isVisible());
+    EXPECT_FALSE(w.fsmsuscita->isVisible());
+    w.ShortcutBar1->setCurrentIndex(0);
+    EXPECT_FALSE(w.frubrica->isVisible());
+    EXPECT_TRUE(w.fsmsuscita->isVisible());
+    EXPECT_TRUE(w.logic().gatewayLoaded());
+    w.ShortcutBar1->setCurrentIndex(2);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.logic().gatewayLoaded());
+}
