@@ -364,6 +364,11 @@ InviaQuor& Desktop::INVIA_QUOR() {
 }
 
 void Desktop::unloadWindows() {
+    // The gateway window may be in the middle of a request, down the stack.
+    if (loopRunning_) {
+        unloadPending_ = true;
+        return;
+    }
     inviaQuor_.reset();
 }
 

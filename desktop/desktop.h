@@ -99,12 +99,37 @@ public:
     InviaQuor& INVIA_QUOR();
     bool gatewayLoaded() const { return bool(inviaQuor_); }
     // Close: unloads the windows this one loaded (the gateway window releases
-    // its control).
+    // its control). While a send or refresh runs, the unload waits for the
+    // loop, which stops after the row in hand.
     void unloadWindows();
+
+    // The send button (desktop_send.cpp): the question when delivery reports
+    // are on, the credit check, the send loop invia, calcola(0).
+    void MyButton2_Click();
+    // The send loop: every outbox row through the gateway window's invia.
+    void invia();
+    // The delivery-state refresh: every sent row with an order identifier
+    // and NOTIFICA other than 1 through the gateway window's controllo.
+    void MyButton4_Click();
+    // True while the send or the refresh runs; a click on either then does
+    // nothing, and both buttons stay disabled.
+    bool loopRunning() const { return loopRunning_; }
+    // The progress panel fbarra and its bar, shown only while a loop runs.
+    bool progressVisible() const { return progressVisible_; }
+    int progressMaximum() const { return progressMaximum_; }
+    int progressValue() const { return progressValue_; }
+
+    // Deletion (desktop_delete.cpp): the selected message of MSG, moved to
+    // the deleted folder or, in that folder (WINDOW 4), removed for good.
+    void MyButton3_Click();
+    // "Tutta la cartella selezionata": every row of MSG, after a question.
+    void canc_Click();
 
 signals:
     // Something the window shows changed.
     void changed();
+    // The progress panel or its bar changed.
+    void progressChanged();
 
 private:
     void setNode(int index, qint64 count);
@@ -117,6 +142,23 @@ private:
     bool sendEnabled_ = true;
     bool refreshEnabled_ = true;
     std::unique_ptr<InviaQuor> inviaQuor_;
+
+    // The loops walk a record set of their own: MSG and TEMP follow the
+    // user's clicks on the folders and grids, which reach the window while
+    // the gateway control waits for the gateway.
+    struct LoopScope;
+    friend struct LoopScope;
+    void setProgress(bool visible, int maximum, int value);
+    // One outbox row of LOOP_ through the gateway window; false when the
+    // loop must stop.
+    bool sendRow();
+    void refreshRow();
+    jet::DataControl LOOP_;
+    bool loopRunning_ = false;
+    bool unloadPending_ = false;
+    bool progressVisible_ = false;
+    int progressMaximum_ = 0;
+    int progressValue_ = 0;
 };
 
 // The folder lists bound to MSG by node index 2, 3 and 4.

@@ -19,23 +19,6 @@ void DesktopWindow::filtro_rub() {}
 // "Nuovo SMS": the compose window; afterwards logic().calcola(0).
 void DesktopWindow::MyButton1_Click() {}
 
-// "Invia": the credit check and the send loop over the outbox through
-// logic().INVIA_QUOR().invia(); afterwards logic().calcola(0).
-void DesktopWindow::MyButton2_Click() {}
-
-// "Elimina": deletes the selected message of the folder logic().WINDOW.
-void DesktopWindow::MyButton3_Click() {}
-
-// "Verifica la notifica": the delivery-state refresh through
-// logic().INVIA_QUOR().controllo(); afterwards logic().calcola(3).
-void DesktopWindow::MyButton4_Click() {}
-
-// "Tutta la cartella selezionata": empties the folder logic().WINDOW.
-void DesktopWindow::canc_Click() {}
-
-// A double-click on a message grid: the message viewer of MSG's current row.
-void DesktopWindow::messageDblClick(MessageGrid) {}
-
 // The address-book pane's buttons and search box.
 void DesktopWindow::MyButton5_Click() {}
 void DesktopWindow::MyButton6_Click() {}

@@ -190,9 +190,12 @@ void InviaQuor::CHECK_CREDITO() {
 }
 
 void InviaQuor::invia() {
+    invia(desktop_.MSG.recordset());
+}
+
+void InviaQuor::invia(const jet::Recordset& row) {
     Module1& m = module1();
     DispatchObject& sms = control();
-    const jet::Recordset& row = desktop_.MSG.recordset();
     const QString sender = rowText(row.field(QStringLiteral("MITTENTE"))).trimmed().left(11);
     const QString number = rowText(row.field(QStringLiteral("CELLULARE")));
     QString text = rowText(row.field(QStringLiteral("TESTO")));
@@ -284,6 +287,7 @@ void InviaQuor::invia() {
 
 void InviaQuor::controllo() {
     Module1& m = module1();
+    reported_ = false;
     DispatchObject& sms = control();
     const auto list = object(get(sms, ctl::MessagesToNotify));
     call(*list, notifyList::AddMessage, {Variant::string(m.ID_ORDINE)});
@@ -299,6 +303,7 @@ void InviaQuor::stato_notifica(const QString& orderId) {
         const auto o = object(get(*list, notifyList::ItemOrderID, {Variant::string(orderId)}));
         const auto r = object(get(*o, notifiedOrder::ItemPhone, {Variant::string(m.NUM_CELL.toString())}));
         m.COD_NOTIFICA = get(*r, notifiedMessage::Status).toInteger();
+        reported_ = true;
     } catch (const std::exception&) {
         // A missing order or report leaves the code as the caller set it.
     }

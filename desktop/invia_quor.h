@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/automation/dispatch.h"
+#include "platform/jet/recordset.h"
 
 #include <QString>
 
@@ -36,8 +37,14 @@ public:
     // then on it is reported as sent whatever fails, so that it is never
     // sent twice.
     void invia();
+    // The same for a row of another record set: the send loop walks one of
+    // its own, which the user's clicks cannot move.
+    void invia(const jet::Recordset& row);
     // The delivery state of ID_ORDINE for NUM_CELL into COD_NOTIFICA.
     void controllo();
+    // After controllo: true when the gateway gave a report for NUM_CELL under
+    // ID_ORDINE (COD_NOTIFICA is then its state), false when it gave none.
+    bool reported() const { return reported_; }
 
     bool hasControl() const { return bool(SMS); }
     QString loadError() const { return loadError_; }
@@ -50,6 +57,7 @@ private:
     Desktop& desktop_;
     std::shared_ptr<automation::DispatchObject> ListaMessaggi;
     QString loadError_;
+    bool reported_ = false;
 };
 
 // The text as sent: with the signature block (line feed, blank, signature)

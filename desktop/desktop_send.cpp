@@ -1,0 +1,252 @@
+// The main window's side of the gateway: the send button and its loop, the
+// delivery-state refresh.
+#include "desktop/desktop_send.h"
+
+#include "desktop/desktop.h"
+#include "desktop/invia_quor.h"
+#include "desktop/module1.h"
+#include "platform/forms/boxes.h"
+
+#include <cstdio>
+
+namespace desktop {
+
+namespace {
+
+// Steps that run with errors ignored: a failing step is skipped.
+template <class F> bool attempt(F&& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+const QString kOutbox = QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=1 ");
+const QString kSentFolder = QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=2 ORDER BY DATA DESC");
+const QString kToRefresh = QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=2 AND NOTIFICA<>1");
+
+} // namespace
+
+std::optional<QString> deliveryStateText(int code) {
+    static const char* const texts[] = {"Destinatario non raggiungibile",
+                                        "Respinto dall'operatore",
+                                        "Respinto",
+                                        "Inviato",
+                                        "In lavorazione",
+                                        "In Giacenza all'operatore",
+                                        "Consegnato"};
+    if (code < -3 || code > 3)
+        return std::nullopt;
+    return QString::fromUtf8(texts[code + 3]);
+}
+
+QString notifyQuestionText() {
+    return QString::fromUtf8("Se si procede all'invio sarà possibile controllare lo stato di notifica\r"
+                             "dei SMS perchè è abilitato al servizio.\r\rContinuare ?");
+}
+
+QString creditRefusalText() {
+    return QString::fromUtf8(
+        "La quantità SMS in uscita è superiore al credito disponibile.\rInvio bloccato.");
+}
+
+// For the length of a loop: the loop is marked as running and both buttons
+// are disabled; afterwards they are as they were, and a close that came in
+// meanwhile unloads the windows.
+struct Desktop::LoopScope {
+    explicit LoopScope(Desktop& d) : d_(d), send_(d.sendEnabled_), refresh_(d.refreshEnabled_) {
+        d_.loopRunning_ = true;
+        d_.sendEnabled_ = false;
+        d_.refreshEnabled_ = false;
+        emit d_.changed();
+    }
+    ~LoopScope() {
+        d_.loopRunning_ = false;
+        d_.sendEnabled_ = send_;
+        d_.refreshEnabled_ = refresh_;
+        d_.setProgress(false, d_.progressMaximum_, d_.progressValue_);
+        if (d_.unloadPending_) {
+            d_.unloadPending_ = false;
+            d_.unloadWindows();
+        }
+        emit d_.changed();
+    }
+    LoopScope(const LoopScope&) = delete;
+    LoopScope& operator=(const LoopScope&) = delete;
+
+    Desktop& d_;
+    bool send_;
+    bool refresh_;
+};
+
+void Desktop::setProgress(bool visible, int maximum, int value) {
+    progressVisible_ = visible;
+    progressMaximum_ = maximum;
+    progressValue_ = value;
+    emit progressChanged();
+}
+
+void Desktop::MyButton2_Click() {
+    if (loopRunning_)
+        return;
+    const Module1& m = module1();
+    int answer = forms::vbYes;
+    if (m.FLAG_NOTIFICA.isValid() && m.FLAG_NOTIFICA.toInt() == 1)
+        answer = forms::MsgBox(notifyQuestionText(), forms::vbYesNo | forms::vbQuestion, programTitle());
+    if (answer != forms::vbYes)
+        return;
+    // The credit as read at start or after the last forwarded message.
+    if (INUSCITA <= m.CREDITO) {
+        invia();
+        calcola(0);
+    } else {
+        forms::MsgBox(creditRefusalText(), forms::vbCritical | forms::vbYesNo, programTitle());
+    }
+}
+
+void Desktop::invia() {
+    if (loopRunning_)
+        return;
+    LoopScope scope(*this);
+    const Module1& m = module1();
+    attempt([&] {
+        MSG.setRecordSource(kOutbox);
+        MSG.refresh();
+    });
+    int count = 0;
+    jet::Recordset& rs = LOOP_.recordset();
+    attempt([&] {
+        LOOP_.setConnect(m.CONNECT_DB.toString());
+        LOOP_.setDatabaseName(m.PATH_DBSMS);
+        LOOP_.setRecordSource(kOutbox);
+        LOOP_.refresh();
+        count = rs.recordCount();
+    });
+    setProgress(true, count, 0);
+    int done = 0;
+    while (!rs.eof() && !unloadPending_) {
+        if (!sendRow())
+            break;
+        if (!attempt([&] { rs.moveNext(); }))
+            break;
+        setProgress(true, count, ++done);
+    }
+    attempt([&] { MSG.refresh(); });
+}
+
+bool Desktop::sendRow() {
+    Module1& m = module1();
+    jet::Recordset& rs = LOOP_.recordset();
+    m.ID_ORDINE.clear();
+    m.COD_INVIO = 0;
+    // A row moved out of the outbox or removed since the loop took its rows
+    // is no longer the loop's to send.
+    bool inOutbox = false;
+    attempt([&] { inOutbox = rs.field(QStringLiteral("TIPO")).toInt() == 1; });
+    if (!inOutbox)
+        return true;
+    try {
+        INVIA_QUOR().invia(rs);
+    } catch (const std::exception&) {
+        // The gateway did not take it: the row stays as it was.
+        return true;
+    }
+    const bool forwarded = m.COD_INVIO == 0;
+    const bool written = attempt([&] {
+        rs.edit();
+        if (!forwarded) {
+            rs.setField(QStringLiteral("ERRINVIO"), int(m.COD_INVIO));
+        } else {
+            rs.setField(QStringLiteral("ERRINVIO"), 0);
+            rs.setField(QStringLiteral("TIPO"), 2);
+            rs.setField(QStringLiteral("STATO"), QStringLiteral("Inviato"));
+            rs.setField(QStringLiteral("NOTIFICA"), 0);
+            if (!m.ID_ORDINE.trimmed().isEmpty())
+                rs.setField(QStringLiteral("IDINVIO"), m.ID_ORDINE);
+        }
+        rs.update();
+    });
+    if (written)
+        return true;
+    attempt([&] { rs.cancelUpdate(); });
+    if (!forwarded)
+        return true;
+    // The gateway has this message but the outbox still holds it: sending
+    // on would pile up more such rows, each of which a later send repeats.
+    std::fprintf(stderr,
+                 "Pelmar: a sent message could not be moved to the sent folder (order %s); "
+                 "the send stops\n",
+                 qPrintable(m.ID_ORDINE));
+    return false;
+}
+
+void Desktop::MyButton4_Click() {
+    if (loopRunning_)
+        return;
+    LoopScope scope(*this);
+    const Module1& m = module1();
+    nascondi();
+    setPaneVisible(Pane::fsmsinviata, true);
+    attempt([&] {
+        MSG.setRecordSource(kSentFolder);
+        MSG.refresh();
+    });
+    int count = 0;
+    jet::Recordset& rs = LOOP_.recordset();
+    attempt([&] {
+        LOOP_.setConnect(m.CONNECT_DB.toString());
+        LOOP_.setDatabaseName(m.PATH_DBSMS);
+        LOOP_.setRecordSource(kToRefresh);
+        LOOP_.refresh();
+        count = rs.recordCount();
+    });
+    setProgress(true, count, 0);
+    int done = 0;
+    while (!rs.eof() && !unloadPending_) {
+        refreshRow();
+        if (!attempt([&] { rs.moveNext(); }))
+            break;
+        setProgress(true, count, ++done);
+    }
+    attempt([&] { MSG.refresh(); });
+    setProgress(false, count, done);
+    calcola(3);
+}
+
+void Desktop::refreshRow() {
+    Module1& m = module1();
+    jet::Recordset& rs = LOOP_.recordset();
+    m.COD_NOTIFICA = 0;
+    QVariant order;
+    if (!attempt([&] {
+            order = rs.field(QStringLiteral("IDINVIO"));
+            m.NUM_CELL = rs.field(QStringLiteral("CELLULARE"));
+        }))
+        return;
+    if (jet::isNull(order) || order.toString().trimmed().isEmpty())
+        return;
+    m.ID_ORDINE = order.toString();
+    InviaQuor* gateway = nullptr;
+    if (!attempt([&] {
+            gateway = &INVIA_QUOR();
+            gateway->controllo();
+        }))
+        return;
+    // No report for this number under its order: the gateway said nothing,
+    // so the state already recorded stays.
+    if (!gateway->reported())
+        return;
+    const int code = m.COD_NOTIFICA;
+    if (!attempt([&] {
+            rs.edit();
+            rs.setField(QStringLiteral("NOTIFICA"), code);
+            if (const auto text = deliveryStateText(code))
+                rs.setField(QStringLiteral("STATO"), *text);
+            rs.update();
+        }))
+        attempt([&] { rs.cancelUpdate(); });
+}
+
+} // namespace desktop

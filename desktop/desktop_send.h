@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The delivery states the refresh writes: NOTIFICA holds the code, STATO its
+// text. The codes are the gateway control's delivery states.
+namespace desktop {
+
+// The text of a delivery-state code, none for a code outside -3 to 3.
+std::optional<QString> deliveryStateText(int code);
+
+// The send button's question when delivery reports are on, and its refusal
+// when the outbox holds more messages than the credit.
+QString notifyQuestionText();
+QString creditRefusalText();
+
+} // namespace desktop
