@@ -1,0 +1,380 @@
+#include "desktop/desktop.h"
+#include "desktop/desktop_send.h"
+#include "desktop/desktop_window.h"
+#include "desktop/invia_quor.h"
+#include "desktop/module1.h"
+#include "gateway_control/frm_web_browser.h"
+#include "gateway_control/orvanta_activex.h"
+#include "gateway_control/start.h"
+#include "tests/platform/jet/jet_fixture.h"
+#include "tests/support/gateway_sim_process.h"
+
+#include "platform/forms/scripted_boxes.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+using namespace desktop;
+
+namespace {
+
+const QString kSerial = QStringLiteral("SERIALE0123456789ABC");
+
+// The main window's logic with the real control, in this process, against a
+// simulator of its own over HTTPS, and real database files.
+class Loops : public JetFixture {
+protected:
+    explicit Loops(const QString& flags = QStringLiteral("SSS"), const QString& credit = QStringLiteral("10"))
+        : sim_({"--user", "mario", "--password", "segreto", "--credit", credit, "--flags", flags, "--serial",
+                kSerial}) {}
+    void SetUp() override {
+        for (const char* name :
+             {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            qunsetenv(name);
+        ASSERT_TRUE(sim_.ready());
+        resetModule1();
+        initSharedState(dir.path());
+        module1().ACC_LOGIN = "mario";
+        module1().ACC_PASSWORD = "segreto";
+        dbsms();
+        rubrica();
+        qputenv("ORVANTA_CONFIG", dir.file("Orvanta.ini").toLocal8Bit());
+        QFile f(dir.file("Orvanta.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[Gateway]\nHost=" + sim_.host(true) + "\nSerial=" + kSerial +
+                 "\nCAFile=" + sim_.certPath() + "\n")
+                    .toUtf8());
+        f.close();
+        qunsetenv("PELMAR_CONFIG");
+        QSettings ini(dir.file("Pelmar.ini"), QSettings::IniFormat);
+        ini.setValue("Gateway/ApplicationCode", "ABCDE12345");
+        ini.sync();
+    }
+    void TearDown() override { orvanta::Start::state().webBrowser->m_iPassedWeb = 0; }
+
+    static Desktop::ControlFactory realControl() {
+        return [] { return orvanta::OrvantaActiveX::create(); };
+    }
+    std::unique_ptr<Desktop> loaded() {
+        auto d = std::make_unique<Desktop>(dir.path());
+        d->controlFactory = realControl();
+        EXPECT_EQ(d->load(QDate(2024, 4, 1)), Desktop::LoadOutcome::Loaded);
+        return d;
+    }
+    void outbox(const QString& number, const QString& text = "Ciao", const QString& extra = "NULL") {
+        exec(dir.file("DBSMS.MDB"),
+             QStringLiteral(
+                 "INSERT INTO MESSAGGI (DATA, DESTINATARIO, CELLULARE, TESTO, MITTENTE, TIPO, "
+                 "TIPOINVIO, ERRINVIO) VALUES ('2024-03-05 10:00:00', 'Rossi', '%1', '%2', 'Studio', "
+                 "1, 0, %3)")
+                 .arg(number, text, extra));
+    }
+    struct Row {
+        int tipo;
+        QVariant notifica, stato, idinvio, errinvio;
+        QString cellulare;
+    };
+    QList<Row> rows() {
+        jet::DataControl dc;
+        bind(dc, dir.file("DBSMS.MDB"), "SELECT * FROM MESSAGGI ORDER BY CELLULARE");
+        QList<Row> out;
+        jet::Recordset& rs = dc.recordset();
+        while (!rs.eof()) {
+            out.append({rs.field("TIPO").toInt(), rs.field("NOTIFICA"), rs.field("STATO"),
+                        rs.field("IDINVIO"), rs.field("ERRINVIO"), rs.field("CELLULARE").toString()});
+            rs.moveNext();
+        }
+        return out;
+    }
+    int sends() {
+        int n = 0;
+        for (const QString& b : sim_.requestBodies())
+            n += b.startsWith("CMD=14&");
+        return n;
+    }
+    QStringList stateQueries() {
+        QStringList out;
+        for (const QString& b : sim_.requestBodies())
+            if (b.startsWith("CMD=15&"))
+                out << b;
+        return out;
+    }
+
+    test_support::GatewaySimProcess sim_;
+    forms::ScriptedBoxes boxes_;
+};
+
+class LoopsNoNotify : public Loops {
+protected:
+    LoopsNoNotify() : Loops(QStringLiteral("NNN")) {}
+};
+
+class LoopsCreditThree : public Loops {
+protected:
+    LoopsCreditThree() : Loops(QStringLiteral("NNN"), QStringLiteral("3")) {}
+};
+
+} // namespace
+
+TEST(DeliveryState, TextsByCode) {
+    const std::pair<int, const char*> table[] = {{-3, "Destinatario non raggiungibile"},
+                                                 {-2, "Respinto dall'operatore"},
+                                                 {-1, "Respinto"},
+                                                 {0, "Inviato"},
+                                                 {1, "In lavorazione"},
+                                                 {2, "In Giacenza all'operatore"},
+                                                 {3, "Consegnato"}};
+    for (const auto& [code, text] : table)
+        EXPECT_EQ(deliveryStateText(code), QString::fromUtf8(text)) << code;
+    EXPECT_EQ(deliveryStateText(4), std::nullopt);
+    EXPECT_EQ(deliveryStateText(-4), std::nullopt);
+}
+
+TEST_F(LoopsNoNotify, SendWithinTheCreditMovesEveryRowToTheSentFolder) {
+    outbox("+393331111111");
+    outbox("+393332222222");
+    outbox("+393333333333", "Ciao", "7"); // failed once before
+    auto d = loaded();
+    ASSERT_EQ(d->INUSCITA, 3);
+    d->MyButton2_Click();
+    EXPECT_EQ(boxes_.count(), 0); // no delivery reports: no question
+    EXPECT_EQ(sends(), 3);
+    const QJsonArray orders = sim_.orders();
+    QStringList ids;
+    for (const auto& o : orders)
+        ids << o.toObject().value("id").toString();
+    for (const Row& r : rows()) {
+        EXPECT_EQ(r.tipo, 2) << r.cellulare.toStdString();
+        EXPECT_EQ(r.notifica.toInt(), 0);
+        EXPECT_EQ(r.stato.toString(), "Inviato");
+        EXPECT_EQ(r.errinvio.toInt(), 0);
+        EXPECT_FALSE(r.idinvio.toString().trimmed().isEmpty());
+        EXPECT_TRUE(ids.isEmpty() || ids.contains(r.idinvio.toString()))
+            << r.idinvio.toString().toStdString();
+    }
+    EXPECT_EQ(sim_.credit("mario"), 7);
+    EXPECT_EQ(d->panel(3), "Credito: 7");
+    EXPECT_EQ(d->node(2).text, "In uscita ");
+    EXPECT_EQ(d->node(3).text, "Inviata (3)");
+    EXPECT_EQ(d->MSG.recordSource(), "SELECT * FROM MESSAGGI WHERE TIPO=1 ");
+    EXPECT_TRUE(d->MSG.recordset().eof());
+    EXPECT_FALSE(d->progressVisible());
+    EXPECT_EQ(d->progressMaximum(), 3);
+    EXPECT_EQ(d->progressValue(), 3);
+    EXPECT_TRUE(d->sendEnabled());
+    EXPECT_FALSE(d->refreshEnabled()); // no delivery reports: as the load left it
+}
+
+TEST_F(LoopsCreditThree, AtTheCreditTheSendRunsOneMoreIsBlocked) {
+    for (const char* n : {"+393331111111", "+393332222222", "+393333333333", "+393334444444"})
+        outbox(n);
+    auto d = loaded();
+    ASSERT_EQ(d->INUSCITA, 4);
+    boxes_.answer(forms::vbYes);
+    d->MyButton2_Click();
+    ASSERT_EQ(boxes_.count(), 1);
+    EXPECT_EQ(boxes_.last().text,
+              "La quantità SMS in uscita è superiore al credito disponibile.\rInvio bloccato.");
+    EXPECT_EQ(boxes_.last().flags, forms::vbCritical | forms::vbYesNo);
+    EXPECT_EQ(boxes_.last().title, "Pelmar");
+    EXPECT_EQ(sends(), 0);
+    for (const Row& r : rows())
+        EXPECT_EQ(r.tipo, 1);
+
+    exec(dir.file("DBSMS.MDB"), "DELETE FROM MESSAGGI WHERE CELLULARE='+393334444444'");
+    d->calcola(0);
+    d->MyButton2_Click();
+    EXPECT_EQ(boxes_.count(), 1);
+    EXPECT_EQ(sends(), 3);
+    EXPECT_EQ(d->node(3).text, "Inviata (3)");
+    EXPECT_EQ(sim_.credit("mario"), 0);
+}
+
+TEST_F(Loops, WithDeliveryReportsTheQuestionComesFirstAndNoSendsNothing) {
+    outbox("+393331111111");
+    auto d = loaded();
+    boxes_.answer(forms::vbNo);
+    d->MyButton2_Click();
+    ASSERT_EQ(boxes_.count(), 1);
+    EXPECT_EQ(boxes_.last().text,
+              "Se si procede all'invio sarà possibile controllare lo stato di notifica\rdei SMS perchè è "
+              "abilitato al servizio.\r\rContinuare ?");
+    EXPECT_EQ(boxes_.last().flags, forms::vbYesNo | forms::vbQuestion);
+    EXPECT_EQ(sends(), 0);
+    EXPECT_EQ(rows().at(0).tipo, 1);
+    boxes_.answer(forms::vbYes);
+    d->MyButton2_Click();
+    EXPECT_EQ(sends(), 1);
+    EXPECT_EQ(rows().at(0).tipo, 2);
+}
+
+TEST_F(LoopsNoNotify, AFailedSendStaysInTheOutboxWithItsCodeOrAsItWas) {
+    outbox("+393331111111");
+    outbox("+393339999999");
+    outbox("+3912"); // a number the control rejects: code 1
+    auto d = loaded();
+    ASSERT_TRUE(sim_.setRefused({"+393339999999"}));
+    d->MyButton2_Click();
+    QList<Row> r = rows();
+    ASSERT_EQ(r.size(), 3);
+    // Sorted by number: "+3912", "+393331111111", "+393339999999".
+    EXPECT_EQ(r[0].tipo, 1);
+    EXPECT_EQ(r[0].errinvio.toInt(), 1);
+    EXPECT_EQ(r[1].tipo, 2);
+    EXPECT_EQ(r[2].tipo, 1);
+    EXPECT_NE(r[2].errinvio.toInt(), 0);
+    EXPECT_TRUE(jet::isNull(r[2].idinvio));
+    EXPECT_TRUE(jet::isNull(r[2].stato));
+    EXPECT_EQ(d->node(2).text, "In uscita (2)");
+
+    // Refused no more: sent, and its code back to 0.
+    ASSERT_TRUE(sim_.setRefused({}));
+    exec(dir.file("DBSMS.MDB"), "DELETE FROM MESSAGGI WHERE CELLULARE='+3912'");
+    d->MyButton2_Click();
+    r = rows();
+    EXPECT_EQ(r[1].tipo, 2);
+    EXPECT_EQ(r[1].errinvio.toInt(), 0);
+
+    // The gateway failing with an error: the row stays exactly as it was.
+    outbox("+393335555555", "Ciao", "7");
+    d->calcola(0);
+    ASSERT_TRUE(sim_.fault({{"cmd", "14"}, {"code", "97"}, {"count", "10"}}));
+    d->MyButton2_Click();
+    for (const Row& row : rows())
+        if (row.cellulare == "+393335555555") {
+            EXPECT_EQ(row.tipo, 1);
+            EXPECT_EQ(row.errinvio.toInt(), 7);
+            EXPECT_TRUE(jet::isNull(row.stato));
+        }
+}
+
+TEST_F(LoopsNoNotify, ASentRowThatCannotBeWrittenStopsTheSend) {
+    outbox("+393331111111");
+    outbox("+393332222222");
+    auto d = loaded();
+    d->INVIA_QUOR();
+    jet::Connection::setBusyTimeoutMs(50);
+    jet::Connection locker = jet::Connection::open(dir.file("DBSMS.MDB"));
+    locker.exec("BEGIN IMMEDIATE"); // readers go on, every write fails
+    d->MyButton2_Click();
+    locker.exec("ROLLBACK");
+    jet::Connection::setBusyTimeoutMs(2000);
+    EXPECT_EQ(sends(), 1);
+    EXPECT_EQ(sim_.credit("mario"), 9);
+}
+
+TEST_F(Loops, RefreshWritesEachStateAndSkipsRowsInLavorazione) {
+    for (const char* n : {"+393331111111", "+393332222222", "+393333333333"})
+        outbox(n);
+    auto d = loaded();
+    boxes_.answer(forms::vbYes);
+    d->MyButton2_Click();
+    QList<Row> r = rows();
+    ASSERT_EQ(r.size(), 3);
+    ASSERT_TRUE(sim_.setOrderState(r[0].idinvio.toString(), 2));
+    ASSERT_TRUE(sim_.setOrderState(r[1].idinvio.toString(), -3, 1));
+    ASSERT_TRUE(sim_.setOrderState(r[2].idinvio.toString(), 3));
+    // Rows the refresh must not ask for, or not change.
+    exec(dir.file("DBSMS.MDB"),
+         "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, TIPO, NOTIFICA, STATO, IDINVIO) VALUES "
+         "('2024-03-06 10:00:00', '+393334444444', 'x', 2, 1, 'In lavorazione', 'ORDLAVORO'), "
+         "('2024-03-06 10:00:00', '+393335555555', 'x', 2, 0, 'Inviato', NULL), "
+         "('2024-03-06 10:00:00', '+393336666666', 'x', 2, 0, 'Inviato', '   '), "
+         "('2024-03-06 10:00:00', '+393337777777', 'x', 2, 3, 'Consegnato', 'SCONOSCIUTO')");
+    d->MyButton4_Click();
+    r = rows();
+    ASSERT_EQ(r.size(), 7);
+    EXPECT_EQ(r[0].notifica.toInt(), 2);
+    EXPECT_EQ(r[0].stato.toString(), "In Giacenza all'operatore");
+    EXPECT_EQ(r[1].notifica.toInt(), -3);
+    EXPECT_EQ(r[1].stato.toString(), "Destinatario non raggiungibile");
+    EXPECT_EQ(r[2].notifica.toInt(), 3);
+    EXPECT_EQ(r[2].stato.toString(), "Consegnato");
+    EXPECT_EQ(r[3].stato.toString(), "In lavorazione");
+    EXPECT_EQ(r[4].stato.toString(), "Inviato");
+    // An order the gateway has no report for keeps the state recorded.
+    EXPECT_EQ(r[6].notifica.toInt(), 3);
+    EXPECT_EQ(r[6].stato.toString(), "Consegnato");
+    QStringList asked = stateQueries();
+    EXPECT_EQ(asked.size(), 4);
+    for (const QString& q : asked)
+        EXPECT_FALSE(q.contains(test_support::GatewaySimProcess::encode("ORDLAVORO")));
+    EXPECT_TRUE(d->paneVisible(Pane::fsmsinviata));
+    EXPECT_EQ(d->MSG.recordSource(), "SELECT * FROM MESSAGGI WHERE TIPO=2 ORDER BY DATA DESC");
+    EXPECT_EQ(d->node(3).text, "Inviata (7)");
+    EXPECT_FALSE(d->progressVisible());
+    EXPECT_EQ(d->progressMaximum(), 6);
+
+    // Delivered rows are asked again; a row that became 1 never is.
+    ASSERT_TRUE(sim_.setOrderState(r[0].idinvio.toString(), 1));
+    d->MyButton4_Click();
+    EXPECT_EQ(rows()[0].stato.toString(), "In lavorazione");
+    ASSERT_TRUE(sim_.setOrderState(r[0].idinvio.toString(), 3));
+    const int before = stateQueries().size();
+    d->MyButton4_Click();
+    EXPECT_EQ(rows()[0].stato.toString(), "In lavorazione");
+    EXPECT_EQ(stateQueries().size(), before + 3);
+    EXPECT_EQ(boxes_.count(), 1);
+}
+
+// While a loop runs, the control lets clicks through: the buttons are off,
+// a second loop does not start, and clicks on folders and grids do not move
+// the loop off its rows.
+TEST_F(Loops, ButtonsAreOffWhileALoopRunsAndNoSecondLoopStarts) {
+    for (const char* n : {"+393331111111", "+393332222222", "+393333333333"})
+        outbox(n);
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = realControl();
+    ASSERT_TRUE(w.load());
+    w.show();
+    Desktop& d = w.logic();
+    ASSERT_TRUE(sim_.fault({{"cmd", "14"}, {"delay_ms", "300"}, {"count", "3"}}));
+    struct Seen {
+        bool running = false, send = true, refresh = true, panel = false;
+        int maximum = -1;
+    };
+    Seen seen;
+    QTimer poke;
+    int pokes = 0;
+    poke.setInterval(100);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        if (!d.loopRunning() || pokes++ > 0)
+            return;
+        seen = {d.loopRunning(), w.MyButton2->isEnabled(), w.MyButton4->isEnabled(), w.fbarra->isVisible(),
+                w.barra->maximum()};
+        w.MyButton2_Click(); // ignored: a loop runs
+        w.MyButton4_Click();
+        d.invia();
+        d.nodeClick(2); // the user opens the outbox and picks its last row
+        d.MSG.recordset().moveLast();
+        d.unloadWindows(); // a close waits for the loop
+        EXPECT_TRUE(d.gatewayLoaded());
+    });
+    poke.start();
+    boxes_.answer(forms::vbYes);
+    w.MyButton2_Click();
+    poke.stop();
+    EXPECT_TRUE(seen.running);
+    EXPECT_FALSE(seen.send);
+    EXPECT_FALSE(seen.refresh);
+    EXPECT_TRUE(seen.panel);
+    EXPECT_EQ(seen.maximum, 3);
+    // The close stopped the loop after the row in hand; nothing went twice.
+    EXPECT_FALSE(d.gatewayLoaded());
+    EXPECT_FALSE(d.loopRunning());
+    EXPECT_FALSE(w.fbarra->isVisible());
+    EXPECT_TRUE(w.MyButton2->isEnabled());
+    EXPECT_TRUE(w.MyButton4->isEnabled());
+    const int sent = sends();
+    EXPECT_EQ(sent, 1);
+    int inSent = 0;
+    for (const Row& r : rows())
+        inSent += r.tipo == 2;
+    EXPECT_EQ(inSent, sent);
+    EXPECT_EQ(stateQueries().size(), 0);
+    EXPECT_EQ(boxes_.count(), 1);
+}
