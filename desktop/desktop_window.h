@@ -115,6 +115,13 @@ private:
     int pixelsToTwipsWidth() const;
     int pixelsToTwipsHeight() const;
 
+    // The address-book pane (desktop_rubrica_window.cpp).
+    enum class SearchReport { Never, Once, Always };
+    void buildRubricaPane();
+    bool runSearch(SearchReport report);
+    void refreshRubrica();
+    QString searchError_;
+
     Desktop logic_;
     DesktopLayout layout_;
     QWidget* splash_;
