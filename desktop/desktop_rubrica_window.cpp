@@ -70,9 +70,11 @@ bool DesktopWindow::runSearch(SearchReport report) {
         return true;
     } catch (const jet::JetError& e) {
         // The list reads as empty. While the user types, one failure is
-        // told once, not on every key.
-        const bool tell =
-            report == SearchReport::Always || (report == SearchReport::Once && e.text() != searchError_);
+        // told once, not on every key; one the user was not told of (at the
+        // load) is told at the first key.
+        if (report == SearchReport::Never)
+            return false;
+        const bool tell = report == SearchReport::Always || e.text() != searchError_;
         searchError_ = e.text();
         if (tell)
             forms::MsgBox(QStringLiteral("Impossibile leggere la rubrica:\n") + e.text(),
