@@ -248,6 +248,10 @@ void CompilaWindow::buildPhaseTwo(QWidget* frame) {
     combo1_->setObjectName(QStringLiteral("Combo1"));
     combo1_->setEditable(true);
     combo1_->setInsertPolicy(QComboBox::NoInsert);
+    combo1_->setCompleter(nullptr); // what is typed stays as typed
+    // Keys reach the box through the combo or straight to its line edit; the
+    // cuts are idempotent, so both may run for one key.
+    combo1_->installEventFilter(this);
     combo1_->lineEdit()->installEventFilter(this);
     grid->addWidget(label1, 1, 0);
     grid->addWidget(combo1_, 1, 1, 1, 3);
@@ -486,7 +490,8 @@ void CompilaWindow::onTextChanged() {
 
 bool CompilaWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (watched == combo1_->lineEdit() && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+    if ((watched == combo1_ || watched == combo1_->lineEdit()) &&
+        (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
         QLineEdit* box = combo1_->lineEdit();
         // A key press that types nothing (an arrow, a shift) is no key press

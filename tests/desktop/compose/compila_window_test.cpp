@@ -206,6 +206,12 @@ TEST_F(CompilaWindowTest, PhaseTwoTakesTextSenderAndDeferredMomentAndStores) {
     EXPECT_EQ(sender->currentText(), "ABCDEFGHIJKM");
     QTest::keyClick(sender->lineEdit(), Qt::Key_Backspace);
     EXPECT_EQ(sender->currentText(), "ABCDEFGHIJ");
+    sender->setEditText("ABCDEFGHIJKLMNOP"); // keys that reach the combo itself
+    sender->lineEdit()->end(false);
+    QTest::keyClick(sender, 'Q');
+    EXPECT_EQ(sender->currentText(), "ABCDEFGHIJKQ");
+    QTest::keyClicks(sender, "St");
+    EXPECT_EQ(sender->currentText(), "ABCDEFGHIJKt");
     sender->setEditText("Nuovo");
 
     QComboBox* delivery = child<QComboBox>(w, "Combo2");
@@ -272,4 +278,24 @@ TEST_F(CompilaWindowTest, UnreadableAddressBookIsReportedAndTheWindowStillOpens)
     EXPECT_EQ(boxes.last().flags, forms::vbExclamation);
     EXPECT_EQ(child<QTreeWidget>(w, "RUB")->topLevelItemCount(), 0);
     EXPECT_EQ(w.panelText(1), "Contatti in rubrica: 0");
+}
+
+TEST_F(CompilaWindowTest, EntryPointTellsWhetherRowsWereStored) {
+    QTimer::singleShot(
+        0, [] { QApplication::activeModalWidget()->findChild<QPushButton*>("MyButton2")->click(); });
+    EXPECT_FALSE(desktop::openCompila(nullptr));
+
+    jet::DataControl msg;
+    QTimer::singleShot(0, [] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        w->findChild<QLineEdit*>("Text2")->setText("+39 1");
+        w->findChild<QPushButton*>("MyButton8")->click();
+        w->findChild<QPushButton*>("MyButton1")->click();
+        w->findChild<QPlainTextEdit*>("Text1")->setPlainText("Ciao");
+        w->findChild<QPushButton*>("MyButton1")->click();
+    });
+    EXPECT_TRUE(desktop::openCompila(nullptr, &msg));
+    EXPECT_EQ(messages("CELLULARE = '+391' AND DESTINATARIO = ' '"), 1);
+    EXPECT_EQ(msg.recordset().recordCount(), 1); // the caller's control holds the outbox
 }
