@@ -122,7 +122,12 @@ CompilaWindow::CompilaWindow(QWidget* parent, jet::DataControl* msg, const QStri
         report(error);
 }
 
-CompilaWindow::~CompilaWindow() = default;
+CompilaWindow::~CompilaWindow() {
+    // The children outlive core_ while the base class deletes them, and a box
+    // losing the focus then would still reach our slots.
+    for (QObject* o : findChildren<QObject*>())
+        o->blockSignals(true);
+}
 
 void CompilaWindow::build() {
     setObjectName(QStringLiteral("COMPILA"));
