@@ -5,9 +5,6 @@
 
 namespace desktop {
 
-// "Nuovo SMS": the compose window; afterwards logic().calcola(0).
-void DesktopWindow::MyButton1_Click() {}
-
 // "Invia": the credit check and the send loop over the outbox through
 // logic().INVIA_QUOR().invia(); afterwards logic().calcola(0).
 void DesktopWindow::MyButton2_Click() {}
