@@ -2,12 +2,12 @@
 // start-up password, its setup and the data reset.
 #include "address_book/azzera_window.h"
 #include "address_book/rubrica_window.h"
+#include "address_book/text_box_binding.h"
 #include "desktop/desktop_rubrica.h"
 #include "desktop/desktop_window.h"
 #include "desktop/module1.h"
 #include "desktop/password.h"
 #include "desktop/setup_password.h"
-#include "desktop/text_box_filter.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/data_grid_model.h"
 #include "platform/jet/jet_error.h"
@@ -59,7 +59,7 @@ void DesktopWindow::buildRubricaPane() {
                        {QStringLiteral("SOCIETA"), QString::fromUtf8("Società")}});
     RIGHIR->setModel(model);
     model->bindSelection(RIGHIR->selectionModel());
-    attachFocusColours(Text1);
+    address_book::TextBoxBinding::bind(Text1, address_book::TextBoxBinding::kFocusColoursOnly);
     new SearchKeys(this);
 }
 
