@@ -26,13 +26,16 @@ namespace {
 // down and press only.
 class SearchKeys : public QObject {
 public:
-    explicit SearchKeys(DesktopWindow* window) : QObject(window->Text1), window_(window) {
-        window->Text1->installEventFilter(this);
+    explicit SearchKeys(DesktopWindow* window)
+        : QObject(window->Text1), window_(window), box_(window->Text1) {
+        box_->installEventFilter(this);
     }
 
 protected:
+    // Only key events reach the window: others (focus, hide) also come while
+    // the window is being destroyed.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_->Text1)
+        if (watched != box_)
             return false;
         if (event->type() == QEvent::KeyPress) {
             window_->Text1_Changed();
@@ -46,6 +49,7 @@ protected:
 
 private:
     DesktopWindow* window_;
+    QLineEdit* box_;
 };
 
 } // namespace
