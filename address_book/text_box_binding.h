@@ -4,15 +4,18 @@
 
 class QLineEdit;
 
-// The two things every filtered text box of the address book does: its back
-// colour follows the focus (COL_FOCUS on entry, COL_NORMALE on exit) and its
-// key presses go through filtro_tasti of the given kind, Enter moving the
-// focus to the next control.
+// The two things every filtered text box of the desktop and the address book
+// does: its back colour follows the focus (COL_FOCUS on entry, COL_NORMALE on
+// exit) and its key presses go through filtro_tasti of the given kind, Enter
+// moving the focus to the next control. A box of kind kFocusColoursOnly only
+// takes the colours; its keys are its own.
 namespace address_book {
 
 class TextBoxBinding : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kFocusColoursOnly = -1;
+
     // The binding is owned by the box.
     static TextBoxBinding* bind(QLineEdit* box, int kind);
 

@@ -1,8 +1,8 @@
 #include "desktop/account_window.h"
 
+#include "address_book/text_box_binding.h"
 #include "desktop/account_protection.h"
 #include "desktop/module1.h"
-#include "desktop/text_box_filter.h"
 #include "platform/forms/boxes.h"
 
 #include <QFormLayout>
@@ -33,8 +33,8 @@ AccountWindow::AccountWindow(const PasswordProtection& protection, QWidget* pare
     buttons->addWidget(MyButton1);
     buttons->addWidget(MyButton2);
     form->addRow(buttons);
-    attachKeyFilter(Text1, 0);
-    attachKeyFilter(Text2, 0);
+    address_book::TextBoxBinding::bind(Text1, 0);
+    address_book::TextBoxBinding::bind(Text2, 0);
     connect(MyButton1, &QPushButton::clicked, this, &AccountWindow::MyButton1_Click);
     connect(MyButton2, &QPushButton::clicked, this, &QDialog::reject);
     const Account account = logic_.load();

@@ -146,7 +146,6 @@ void DesktopWindow::buildWidgets() {
     RIGHIR = new QTableView(frubrica);
     connect(RIGHIR, &QTableView::doubleClicked, this, &DesktopWindow::MyButton7_Click);
     Text1 = new QLineEdit(frubrica);
-    connect(Text1, &QLineEdit::textEdited, this, &DesktopWindow::Text1_Changed);
     MyButton5 = new QPushButton(QStringLiteral("Nuovo"), frubrica);
     MyButton6 = new QPushButton(QStringLiteral("Elimina"), frubrica);
     MyButton7 = new QPushButton(QStringLiteral("Varia"), frubrica);
@@ -178,6 +177,7 @@ void DesktopWindow::buildWidgets() {
         }
         statusBar()->addWidget(panels[i]);
     }
+    buildRubricaPane();
     applyLayout();
 }
 

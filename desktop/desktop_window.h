@@ -22,7 +22,8 @@ class QTreeWidgetItem;
 // DESKTOP, the main window: its widgets over the logic of desktop.h. The
 // buttons whose work belongs to other windows (compose, send and refresh,
 // deletion and viewer, address-book pane, start-up password, data reset)
-// call the slot functions of desktop_slots.cpp, which those windows fill in.
+// call slot functions defined beside those windows (desktop_compose.cpp,
+// desktop_rubrica_window.cpp, desktop_messages_slots.cpp).
 namespace desktop {
 
 class DesktopWindow : public QMainWindow {
@@ -82,7 +83,7 @@ public:
     void Account1_Click();
     void opz_Click();
 
-    // Slots other windows fill in (desktop_slots.cpp).
+    // Slots defined beside the windows they open.
     bool PASSWORD_Show();                   // the start-up password prompt; false ends the program
     void filtro_rub();                      // the address-book pane's query into Data1
     void MyButton1_Click();                 // "Nuovo SMS": the compose window
@@ -114,6 +115,13 @@ private:
     // The window's outer size in twips.
     int pixelsToTwipsWidth() const;
     int pixelsToTwipsHeight() const;
+
+    // The address-book pane (desktop_rubrica_window.cpp).
+    enum class SearchReport { Never, Once, Always };
+    void buildRubricaPane();
+    bool runSearch(SearchReport report);
+    void refreshRubrica();
+    QString searchError_;
 
     Desktop logic_;
     DesktopLayout layout_;

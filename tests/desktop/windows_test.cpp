@@ -1,9 +1,9 @@
+#include "address_book/text_box_binding.h"
 #include "desktop/account_protection.h"
 #include "desktop/account_window.h"
 #include "desktop/desktop_window.h"
 #include "desktop/module1.h"
 #include "desktop/parametri_window.h"
-#include "desktop/text_box_filter.h"
 #include "tests/desktop/fake_gateway.h"
 #include "tests/platform/jet/jet_fixture.h"
 
@@ -62,7 +62,7 @@ void type(QLineEdit* box, const QString& keys) {
 
 } // namespace
 
-TEST(TextBoxFilter, RealBoxesKeepWhatEachKindAllows) {
+TEST(TextBoxBinding, RealBoxesKeepWhatEachKindAllows) {
     resetModule1();
     struct Case {
         int kind;
@@ -75,17 +75,17 @@ TEST(TextBoxFilter, RealBoxesKeepWhatEachKindAllows) {
     };
     for (const Case& c : cases) {
         TwoBoxes w;
-        attachKeyFilter(w.first, c.kind);
+        address_book::TextBoxBinding::bind(w.first, c.kind);
         type(w.first, QString::fromUtf8(c.typed));
         EXPECT_EQ(w.first->text().toStdString(), c.result) << "kind " << c.kind << " typed " << c.typed;
     }
 }
 
-TEST(TextBoxFilter, EnterMovesToTheNextBoxWithoutChangingTheText) {
+TEST(TextBoxBinding, EnterMovesToTheNextBoxWithoutChangingTheText) {
     resetModule1();
     for (int kind : {0, 1, 3, 4}) {
         TwoBoxes w;
-        attachKeyFilter(w.first, kind);
+        address_book::TextBoxBinding::bind(w.first, kind);
         type(w.first, "12");
         type(w.first, "\r");
         EXPECT_EQ(w.first->text(), "12") << kind;
@@ -93,12 +93,12 @@ TEST(TextBoxFilter, EnterMovesToTheNextBoxWithoutChangingTheText) {
     }
 }
 
-TEST(TextBoxFilter, FocusColoursFollowEntryAndExit) {
+TEST(TextBoxBinding, FocusColoursFollowEntryAndExit) {
     resetModule1();
     initSharedState(QStringLiteral("/tmp"));
     TwoBoxes w;
-    attachFocusColours(w.first);
-    attachFocusColours(w.second);
+    address_book::TextBoxBinding::bind(w.first, address_book::TextBoxBinding::kFocusColoursOnly);
+    address_book::TextBoxBinding::bind(w.second, address_book::TextBoxBinding::kFocusColoursOnly);
     w.second->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(w.second->palette().color(QPalette::Base), QColor(254, 245, 146));

@@ -1,0 +1,541 @@
+#include "desktop/compila_window.h"
+
+#include "address_book/filtro_window.h"
+#include "address_book/masked_date.h"
+#include "address_book/text_box_binding.h"
+#include "desktop/module1.h"
+#include "platform/forms/boxes.h"
+#include "platform/forms/twips.h"
+#include "platform/jet/data_control.h"
+#include "platform/jet/jet_error.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace desktop {
+
+namespace {
+
+using forms::twipsToPixels;
+
+// The geometry of the two phases, in twips: window width and height, the
+// top edge of the three buttons and their left edges.
+struct PhaseGeometry {
+    int width, height, buttonTop;
+    int left9, left1, left2;
+};
+constexpr PhaseGeometry kPhaseOne{11040, 8340, 7155, 7680, 8760, 9840};
+constexpr PhaseGeometry kPhaseTwo{9460, 5900, 4700, 6200, 7280, 8360};
+// The outer size includes the caption and the borders.
+constexpr int kFrameAllowance = 30;
+constexpr int kButtonWidth = 66, kButtonHeight = 25, kStatusHeight = 22;
+
+const QString kTimeMask = QStringLiteral("99:99; ");
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* pictureButton(const char* name, QStyle::StandardPixmap picture, QWidget* parent) {
+    auto* b = button(name, QString(), parent);
+    b->setIcon(b->style()->standardIcon(picture));
+    return b;
+}
+
+QTreeWidget* reportList(const char* name, QWidget* parent) {
+    auto* l = new QTreeWidget(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setColumnCount(3);
+    l->setHeaderLabels({QString(), QStringLiteral("Nome"), QString()});
+    l->setRootIsDecorated(false);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->header()->resizeSection(0, 28);
+    l->header()->resizeSection(2, 0);
+    l->setColumnHidden(2, true);
+    return l;
+}
+
+// The focus into a masked box that the user is to fill: typing starts at its
+// first place when it holds nothing yet.
+void focusBox(QLineEdit* box, const QString& untouched) {
+    box->setFocus();
+    if (box->displayText() == untouched)
+        box->setCursorPosition(0);
+}
+
+void setBase(QWidget* w, const QVariant& vbColour) {
+    const qint64 v = vbColour.toLongLong();
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)));
+    w->setPalette(p);
+}
+
+} // namespace
+
+CompilaWindow::CompilaWindow(QWidget* parent, jet::DataControl* msg, const QString& programFolder)
+    : QDialog(parent), core_(programFolder), msg_(msg) {
+    if (!msg_) {
+        ownMsg_ = std::make_unique<jet::DataControl>();
+        msg_ = ownMsg_.get();
+    }
+    openFilter = [](QWidget* owner) { address_book::openFiltro(owner); };
+    build();
+    QString error;
+    try {
+        core_.load();
+    } catch (const jet::JetError& e) {
+        error = e.text();
+    }
+    combo1_->addItems(core_.senders);
+    combo1_->setEditText(core_.sender);
+    combo1_->setEnabled(!core_.senderLocked);
+    combo2_->setCurrentIndex(0);
+    text3_->clear();
+    text2_->setText(QStringLiteral("+39"));
+    {
+        // Panel 6 stays empty until the first key event in the text box.
+        const QSignalBlocker quiet(text1_);
+        text1_->clear();
+    }
+    lastText_.clear();
+    showRub();
+    showDest();
+    showDelivery();
+    setPhase(Compila::Phase::One);
+    if (!error.isEmpty())
+        report(error);
+}
+
+CompilaWindow::~CompilaWindow() {
+    // The children outlive core_ while the base class deletes them, and a box
+    // losing the focus then would still reach our slots.
+    for (QObject* o : findChildren<QObject*>())
+        o->blockSignals(true);
+}
+
+void CompilaWindow::build() {
+    setObjectName(QStringLiteral("COMPILA"));
+    frame1_ = new QWidget(this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    buildPhaseOne(frame1_);
+    frame2_ = new QWidget(this);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    buildPhaseTwo(frame2_);
+
+    button9_ = button("MyButton9", QStringLiteral("<< Indietro"), this);
+    button1_ = button("MyButton1", QStringLiteral("Avanti >>"), this);
+    button2_ = button("MyButton2", QStringLiteral("Esci"), this);
+    connect(button9_, &QPushButton::clicked, this, [this] {
+        pullPhaseTwo();
+        core_.back();
+        setPhase(Compila::Phase::One);
+        rub_->setFocus();
+    });
+    connect(button1_, &QPushButton::clicked, this, &CompilaWindow::onAvanti);
+    connect(button2_, &QPushButton::clicked, this, &QDialog::reject);
+
+    status_ = new QStatusBar(this);
+    status_->setObjectName(QStringLiteral("StatusBar1"));
+    status_->setSizeGripEnabled(false);
+    static const char* const fixed[6] = {"", "BLOC MAIUSC", "INS", "BLOC NUM", "", ""};
+    for (int i = 0; i < 6; ++i) {
+        panels_[size_t(i)] = new QLabel(QString::fromLatin1(fixed[i]), status_);
+        panels_[size_t(i)]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        status_->addWidget(panels_[size_t(i)], i == 0 || i == 4 || i == 5 ? 2 : 0);
+    }
+}
+
+void CompilaWindow::buildPhaseOne(QWidget* frame) {
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(new QLabel(QStringLiteral("Rubrica")), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Destinatari")), 0, 2);
+    rub_ = reportList("RUB", frame);
+    dest_ = reportList("DEST", frame);
+    grid->addWidget(rub_, 1, 0);
+    grid->addWidget(dest_, 1, 2);
+
+    auto* moves = new QVBoxLayout;
+    auto* add = button("MyButton3", QStringLiteral(">"), frame);
+    auto* addAll = button("MyButton4", QStringLiteral(">>"), frame);
+    auto* remove = button("MyButton5", QStringLiteral("<"), frame);
+    auto* removeAll = button("MyButton6", QStringLiteral("<<"), frame);
+    auto* filtro = button("MyButton7", QStringLiteral("Filtro"), frame);
+    moves->addStretch();
+    for (QPushButton* b : {add, addAll, remove, removeAll, filtro})
+        moves->addWidget(b);
+    moves->addStretch();
+    grid->addLayout(moves, 1, 1);
+
+    auto* search = new QHBoxLayout;
+    auto* label7 = new QLabel(QStringLiteral("Ricerca"), frame);
+    label7->setObjectName(QStringLiteral("Label7"));
+    text3_ = new QLineEdit(frame);
+    text3_->setObjectName(QStringLiteral("Text3"));
+    auto* find = pictureButton("MyButton11", QStyle::SP_FileDialogContentsView, frame);
+    button12_ = button("MyButton12", QStringLiteral("Togli filtro"), frame);
+    search->addWidget(label7);
+    search->addWidget(text3_, 1);
+    search->addWidget(find);
+    search->addWidget(button12_);
+    grid->addLayout(search, 2, 0);
+
+    auto* typed = new QHBoxLayout;
+    auto* label2 = new QLabel(QStringLiteral("Cellulare"), frame);
+    label2->setObjectName(QStringLiteral("Label2"));
+    text2_ = new QLineEdit(frame);
+    text2_->setObjectName(QStringLiteral("Text2"));
+    auto* addTyped = pictureButton("MyButton8", QStyle::SP_ArrowRight, frame);
+    typed->addWidget(label2);
+    typed->addWidget(text2_, 1);
+    typed->addWidget(addTyped);
+    grid->addLayout(typed, 2, 2);
+
+    auto* searchBinding = address_book::TextBoxBinding::bind(text3_, 0);
+    address_book::TextBoxBinding::bind(text2_, 4);
+    text3_->installEventFilter(this);
+    connect(searchBinding, &address_book::TextBoxBinding::userLeft, this, [this] { loadR(text3_->text()); });
+    connect(find, &QPushButton::clicked, this, [this] { loadR(text3_->text()); });
+    connect(button12_, &QPushButton::clicked, this, [this] { loadR(QString()); });
+    connect(filtro, &QPushButton::clicked, this, &CompilaWindow::onFiltro);
+    connect(add, &QPushButton::clicked, this, [this] {
+        const QList<QTreeWidgetItem*> chosen = rub_->selectedItems();
+        if (chosen.isEmpty())
+            return;
+        try {
+            core_.addSelected(rub_->indexOfTopLevelItem(chosen.first()));
+        } catch (const jet::JetError& e) {
+            report(e.text());
+        }
+        showDest();
+    });
+    connect(addAll, &QPushButton::clicked, this, [this] {
+        core_.addAll();
+        showDest();
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        const QList<QTreeWidgetItem*> chosen = dest_->selectedItems();
+        if (chosen.isEmpty())
+            return;
+        core_.removeRecipient(dest_->indexOfTopLevelItem(chosen.first()));
+        showDest();
+    });
+    connect(removeAll, &QPushButton::clicked, this, [this] {
+        core_.removeAll();
+        showDest();
+    });
+    connect(addTyped, &QPushButton::clicked, this, &CompilaWindow::onAddTyped);
+}
+
+void CompilaWindow::buildPhaseTwo(QWidget* frame) {
+    auto* grid = new QGridLayout(frame);
+    auto* caption = new QLabel(QStringLiteral(" Testo del messaggio"), frame);
+    grid->addWidget(caption, 0, 0, 1, 4);
+
+    auto* label1 = new QLabel(QStringLiteral("Mittente"), frame);
+    label1->setObjectName(QStringLiteral("Label1"));
+    combo1_ = new QComboBox(frame);
+    combo1_->setObjectName(QStringLiteral("Combo1"));
+    combo1_->setEditable(true);
+    combo1_->setInsertPolicy(QComboBox::NoInsert);
+    combo1_->setCompleter(nullptr); // what is typed stays as typed
+    // Keys reach the box through the combo or straight to its line edit; the
+    // cuts are idempotent, so both may run for one key.
+    combo1_->installEventFilter(this);
+    combo1_->lineEdit()->installEventFilter(this);
+    grid->addWidget(label1, 1, 0);
+    grid->addWidget(combo1_, 1, 1, 1, 3);
+
+    auto* label3 = new QLabel(QStringLiteral("Testo del messaggio"), frame);
+    label3->setObjectName(QStringLiteral("Label3"));
+    text1_ = new QPlainTextEdit(frame);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setTabChangesFocus(true);
+    text1_->installEventFilter(this);
+    grid->addWidget(label3, 2, 0);
+    grid->addWidget(text1_, 2, 1, 1, 3);
+
+    auto* label4 = new QLabel(QStringLiteral("Tipo di consegna"), frame);
+    label4->setObjectName(QStringLiteral("Label4"));
+    combo2_ = new QComboBox(frame);
+    combo2_->setObjectName(QStringLiteral("Combo2"));
+    combo2_->addItems(Compila::deliveryItems());
+    grid->addWidget(label4, 3, 0);
+    grid->addWidget(combo2_, 3, 1);
+
+    label5_ = new QLabel(QStringLiteral("Data"), frame);
+    label5_->setObjectName(QStringLiteral("Label5"));
+    dt1_ = new QLineEdit(frame);
+    dt1_->setObjectName(QStringLiteral("DT1"));
+    dt1_->setInputMask(address_book::kDateMask);
+    dt1_->setText(QString());
+    button10_ = pictureButton("MyButton10", QStyle::SP_FileDialogDetailedView, frame);
+    label6_ = new QLabel(QStringLiteral("Ore"), frame);
+    label6_->setObjectName(QStringLiteral("Label6"));
+    ore1_ = new QLineEdit(frame);
+    ore1_->setObjectName(QStringLiteral("ore1"));
+    ore1_->setInputMask(kTimeMask);
+    ore1_->setText(QString());
+    auto* when = new QHBoxLayout;
+    when->addWidget(label5_);
+    when->addWidget(dt1_);
+    when->addWidget(button10_);
+    when->addWidget(label6_);
+    when->addWidget(ore1_);
+    when->addStretch();
+    grid->addLayout(when, 4, 0, 1, 4);
+
+    calendar_ = new QCalendarWidget(this);
+    calendar_->setObjectName(QStringLiteral("CALENDARIO"));
+    calendar_->hide();
+
+    connect(text1_, &QPlainTextEdit::textChanged, this, &CompilaWindow::onTextChanged);
+    connect(combo2_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        core_.chooseDeliveryType(index);
+        showDelivery();
+    });
+    connect(button10_, &QPushButton::clicked, this, [this] {
+        core_.openCalendar();
+        calendar_->setSelectedDate(QDate::currentDate());
+        calendar_->setGeometry(frame2_->x() + frame2_->width() - 290, frame2_->y() + 40, 280, 200);
+        calendar_->raise();
+        calendar_->show();
+        focusBox(dt1_, Compila::kUntouchedDate);
+    });
+    connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& day) {
+        core_.pickDate(day);
+        dt1_->setText(core_.dateBox);
+        dt1_->setFocus();
+        calendar_->hide();
+    });
+}
+
+QString CompilaWindow::panelText(int n) const {
+    return panels_.at(size_t(n - 1))->text();
+}
+
+void CompilaWindow::report(const QString& error) {
+    forms::MsgBox(error, forms::vbExclamation | forms::vbOKOnly, programTitle());
+}
+
+void CompilaWindow::loadR(const QString& ricerca) {
+    try {
+        core_.loadR(ricerca);
+    } catch (const jet::JetError& e) {
+        showRub();
+        report(e.text());
+        return;
+    }
+    showRub();
+}
+
+void CompilaWindow::showRub() {
+    rub_->clear();
+    const QIcon contact = style()->standardIcon(QStyle::SP_FileIcon);
+    const QIcon category = style()->standardIcon(QStyle::SP_DirIcon);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(core_.rub().size()));
+    for (const ComposeRow& r : core_.rub()) {
+        auto* item = new QTreeWidgetItem({QString(), r.name, r.key});
+        item->setIcon(0, r.category ? category : contact);
+        if (r.category) {
+            for (int c = 0; c < 3; ++c) {
+                QFont f = item->font(c);
+                f.setBold(true);
+                item->setFont(c, f);
+                item->setForeground(c, QColor(255, 0, 0));
+            }
+        }
+        items << item;
+    }
+    rub_->addTopLevelItems(items);
+    panels_[0]->setText(core_.panel1());
+    button12_->setVisible(core_.togliFiltroVisible());
+}
+
+void CompilaWindow::showDest() {
+    dest_->clear();
+    const QIcon contact = style()->standardIcon(QStyle::SP_FileIcon);
+    QList<QTreeWidgetItem*> items;
+    for (const ComposeRow& r : core_.dest()) {
+        auto* item = new QTreeWidgetItem({QString(), r.name, r.key});
+        item->setIcon(0, contact);
+        items << item;
+    }
+    dest_->addTopLevelItems(items);
+    panels_[4]->setText(core_.panel5());
+}
+
+void CompilaWindow::showDelivery() {
+    const bool deferred = core_.tipoInvio == 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{label5_, label6_, dt1_, ore1_, button10_})
+        w->setEnabled(deferred);
+    if (!deferred) {
+        dt1_->setText(QString());
+        ore1_->setText(QString());
+    }
+    calendar_->setVisible(core_.calendarVisible);
+}
+
+void CompilaWindow::setPhase(Compila::Phase phase) {
+    const bool one = phase == Compila::Phase::One;
+    const PhaseGeometry& g = one ? kPhaseOne : kPhaseTwo;
+    setWindowTitle(one ? QStringLiteral("Messaggio - Fase 1 di 2")
+                       : QStringLiteral("Messaggio - Fase 2 di 2"));
+    frame1_->setVisible(one);
+    frame2_->setVisible(!one);
+    if (one)
+        calendar_->hide();
+    else
+        calendar_->setVisible(core_.calendarVisible);
+    button9_->setVisible(!one);
+    const int width = twipsToPixels(g.width);
+    const int height = twipsToPixels(g.height) - kFrameAllowance;
+    setFixedSize(width, height);
+    const int top = twipsToPixels(g.buttonTop);
+    button9_->setGeometry(twipsToPixels(g.left9), top, kButtonWidth, kButtonHeight);
+    button1_->setGeometry(twipsToPixels(g.left1), top, kButtonWidth, kButtonHeight);
+    button2_->setGeometry(twipsToPixels(g.left2), top, kButtonWidth, kButtonHeight);
+    (one ? frame1_ : frame2_)->setGeometry(8, 4, width - 16, top - 12);
+    status_->setGeometry(0, height - kStatusHeight, width, kStatusHeight);
+}
+
+void CompilaWindow::pullPhaseTwo() {
+    core_.text = text1_->toPlainText();
+    core_.sender = combo1_->currentText();
+    core_.tipoInvio = combo2_->currentIndex() == 1 ? 1 : 0;
+    core_.dateBox = dt1_->displayText();
+    core_.timeBox = ore1_->displayText();
+}
+
+void CompilaWindow::onAvanti() {
+    if (core_.phase() == Compila::Phase::One) {
+        if (core_.forward())
+            setPhase(Compila::Phase::Two);
+        return;
+    }
+    pullPhaseTwo();
+    switch (core_.store(*msg_)) {
+    case Compila::StoreResult::NoDate:
+    case Compila::StoreResult::BadDate:
+        focusBox(dt1_, Compila::kUntouchedDate);
+        break;
+    case Compila::StoreResult::NoTime:
+    case Compila::StoreResult::BadTime:
+        focusBox(ore1_, Compila::kUntouchedTime);
+        break;
+    case Compila::StoreResult::Failed:
+        showDest();
+        break;
+    case Compila::StoreResult::Stored:
+        stored_ = true;
+        accept();
+        break;
+    case Compila::StoreResult::NoText:
+        break;
+    }
+}
+
+void CompilaWindow::onFiltro() {
+    module1().WHERE_FILTRO.clear();
+    if (openFilter)
+        openFilter(this);
+    try {
+        core_.applyFilter();
+    } catch (const jet::JetError& e) {
+        showRub();
+        report(e.text());
+        return;
+    }
+    showRub();
+}
+
+void CompilaWindow::onAddTyped() {
+    QString box = text2_->text();
+    const Compila::TypedResult result = core_.addTyped(box);
+    text2_->setText(box);
+    if (result == Compila::TypedResult::BadPrefix)
+        text2_->setFocus();
+    if (result == Compila::TypedResult::Added)
+        showDest();
+}
+
+void CompilaWindow::onTextChanged() {
+    const QString now = text1_->toPlainText();
+    int cursor = 0;
+    const QString kept = Compila::limitText(lastText_, now, &cursor);
+    if (kept != now) {
+        {
+            const QSignalBlocker block(text1_);
+            text1_->setPlainText(kept);
+        }
+        QTextCursor c = text1_->textCursor();
+        c.setPosition(cursor);
+        text1_->setTextCursor(c);
+    }
+    lastText_ = kept;
+    core_.text = kept;
+    panels_[5]->setText(Compila::panel6(kept));
+}
+
+bool CompilaWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((watched == combo1_ || watched == combo1_->lineEdit()) &&
+        (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QLineEdit* box = combo1_->lineEdit();
+        // A key press that types nothing (an arrow, a shift) is no key press
+        // of the box's own; its release still counts.
+        if (type == QEvent::KeyPress && key->text().isEmpty())
+            return false;
+        const QString text = box->text();
+        const QString cut =
+            type == QEvent::KeyPress ? Compila::senderOnKeyPress(text) : Compila::senderOnKeyRelease(text);
+        if (cut != text) {
+            box->setText(cut);
+            box->setCursorPosition(int(cut.size()));
+        }
+        return false;
+    }
+    if (watched == text3_ && type == QEvent::KeyRelease) {
+        if (module1().FLAG_RICERCA.toInt() == 1)
+            loadR(text3_->text());
+        return false;
+    }
+    if (watched == text1_) {
+        if (type == QEvent::FocusIn)
+            setBase(text1_, module1().COL_FOCUS);
+        else if (type == QEvent::FocusOut)
+            setBase(text1_, QVariant(module1().COL_NORMALE));
+        else if (type == QEvent::KeyRelease)
+            panels_[5]->setText(Compila::panel6(text1_->toPlainText()));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// How the main window opens it ("Nuovo SMS"): it hides its panes, shows the
+// outbox pane, binds MSG to "SELECT * FROM MESSAGGI WHERE TIPO=1 ORDER BY
+// DATA DESC" and refreshes it, calls this with MSG, and afterwards recounts
+// every folder (calcola 0) whatever the result.
+bool openCompila(QWidget* parent, jet::DataControl* msg) {
+    CompilaWindow window(parent, msg);
+    window.exec();
+    return window.stored();
+}
+
+} // namespace desktop

@@ -1,0 +1,20 @@
+// "Nuovo SMS": the outbox is shown while the compose window stores into it,
+// so the new rows appear as they are written.
+#include "desktop/compila_window.h"
+#include "desktop/desktop_window.h"
+
+namespace desktop {
+
+void DesktopWindow::MyButton1_Click() {
+    logic_.nascondi();
+    logic_.setPaneVisible(Pane::fsmsuscita, true);
+    logic_.MSG.setRecordSource(QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=1 ORDER BY DATA DESC"));
+    logic_.MSG.refresh();
+    sync();
+    openCompila(this, &logic_.MSG);
+    // Counted whatever the window stored: calcola also keeps INUSCITA for the send button.
+    logic_.calcola(0);
+    sync();
+}
+
+} // namespace desktop

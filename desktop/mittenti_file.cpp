@@ -1,0 +1,101 @@
+#include "desktop/mittenti_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace desktop {
+
+namespace {
+
+// Latin-1 where the library offers no Windows code page. Either way every
+// byte decodes to something: a file written by another program, or in
+// another encoding, reads as odd characters, never as a failure.
+QString decode(const QByteArray& bytes) {
+    QStringDecoder d("windows-1252");
+    if (d.isValid())
+        return d.decode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+QByteArray encode(const QString& text) {
+    QStringEncoder e("windows-1252", QStringConverter::Flag::Default);
+    if (e.isValid())
+        return e.encode(text);
+    return text.toLatin1();
+}
+
+bool onlyBlanks(const QString& line) {
+    for (const QChar c : line)
+        if (c != u' ')
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString mittentiPath(const QString& programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("MITTENTI.DAT"));
+}
+
+QStringList readSenders(const QString& path) {
+    QStringList senders;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return senders;
+    while (!f.atEnd()) {
+        QByteArray raw = f.readLine(kMaxSenderLine * 2 + 2);
+        if (raw.isEmpty())
+            break;
+        if (!raw.endsWith('\n')) {
+            // The rest of an over-long line is skipped, not read as lines.
+            while (!f.atEnd()) {
+                const QByteArray more = f.readLine(64 * 1024);
+                if (more.isEmpty() || more.endsWith('\n'))
+                    break;
+            }
+        }
+        while (raw.endsWith('\n') || raw.endsWith('\r'))
+            raw.chop(1);
+        QString line = decode(raw).left(kMaxSenderLine);
+        if (line.isEmpty() || onlyBlanks(line))
+            continue;
+        senders << line;
+    }
+    return senders;
+}
+
+bool appendSender(const QString& path, const QString& sender, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QByteArray content;
+    if (QFileInfo::exists(path)) {
+        QFile old(path);
+        if (!old.open(QIODevice::ReadOnly))
+            return fail(old.errorString());
+        content = old.readAll();
+        if (old.error() != QFileDevice::NoError)
+            return fail(old.errorString());
+        if (!content.isEmpty() && !content.endsWith('\n'))
+            content += "\r\n";
+    }
+    QString line = sender;
+    line.remove(u'\r');
+    line.remove(u'\n');
+    content += encode(line) + "\r\n";
+
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(f.errorString());
+    if (f.write(content) != content.size() || !f.commit())
+        return fail(f.errorString());
+    return true;
+}
+
+} // namespace desktop
