@@ -185,3 +185,21 @@ TEST_F(GatewayWindowSim, AForwardedRowStaysSentWhenTheCreditQueryAfterItFails) {
     EXPECT_EQ(module1().CREDITO, 10);
     EXPECT_EQ(sim_.credit("mario"), 9);
 }
+
+TEST_F(GatewayWindowSim, StateQueryOfAForwardedRowReadsTheGatewaysReport) {
+    outboxRow("+393331234567", "Ciao");
+    send();
+    ASSERT_EQ(module1().COD_INVIO, 0);
+    const QString order = module1().ID_ORDINE;
+    ASSERT_TRUE(sim_.setOrderState(order, 3));
+    module1().NUM_CELL = "+393331234567";
+    module1().COD_NOTIFICA = 0;
+    desk_->INVIA_QUOR().controllo();
+    EXPECT_EQ(module1().COD_NOTIFICA, 3);
+
+    module1().ID_ORDINE = order;
+    module1().NUM_CELL = "+390000000000"; // no report for this number
+    module1().COD_NOTIFICA = 0;
+    desk_->INVIA_QUOR().controllo();
+    EXPECT_EQ(module1().COD_NOTIFICA, 0);
+}
