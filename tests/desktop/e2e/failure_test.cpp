@@ -69,3 +69,33 @@ TEST_F(AcrossAFailure, ConnectionsDroppedMidLoopThenSentAgainEachMessageOnce) {
     expectEachOnce();
     EXPECT_EQ(d->node(3).text, QStringLiteral("Inviata (%1)").arg(kMessages));
 }
+
+// The gateway carried out the send but its reply was lost: the outcome is
+// unknown to the program, and sending the message again may deliver it
+// twice. Disabled: the control asks again at once for a reply it could not
+// read (up to three exchanges per request), and a row whose every exchange
+// failed stays resendable in the outbox, so the message reaches the gateway
+// more than once. The sound behaviour (a send whose request may have reached
+// the gateway is never repeated automatically, and its row is marked for
+// the user) is not built yet.
+TEST_F(AcrossAFailure, DISABLED_RepliesLostAfterTheGatewayTookTheMessageSendNothingTwice) {
+    fillOutbox();
+    auto d = loaded();
+    ASSERT_EQ(d->INUSCITA, kMessages);
+    bool faulted = false;
+    QObject::connect(d.get(), &Desktop::progressChanged, [&] {
+        if (d->progressValue() == kMessages / 3 && !faulted) {
+            faulted = true;
+            ASSERT_TRUE(sim_.fault({{"cmd", "14"}, {"drop", "after"}, {"count", "3"}}));
+        }
+    });
+    boxes_.answer(forms::vbYes);
+    d->MyButton2_Click();
+    EXPECT_TRUE(faulted);
+    std::fprintf(stderr, "after the first send: outbox %lld, sends %d, taken %zu\n", count("TIPO=1"), sends(),
+                 takenByNumber().size());
+    boxes_.answer(forms::vbYes);
+    d->MyButton2_Click();
+    std::fprintf(stderr, "after the second send: outbox %lld, sends %d\n", count("TIPO=1"), sends());
+    expectEachOnce();
+}
