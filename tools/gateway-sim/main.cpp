@@ -53,6 +53,7 @@ struct Fault {
     std::optional<std::string> page;  // the whole page, no frame
     int delayMs = 0;
     bool drop = false;
+    bool dropAfter = false; // the request is carried out, then its reply lost
     int truncate = -1;
     int status = 0;
 };
@@ -221,6 +222,12 @@ void handleScript(const httplib::Request& req, httplib::Response& res, bool tls)
     const std::optional<Fault> fault = takeFault("script", command);
     bool answered = false;
     int truncate = -1;
+    if (fault && fault->dropAfter && !req.body.empty()) {
+        shared.state->answer(QByteArray::fromStdString(req.body));
+        dropConnection(req.remote_port);
+        res.status = 500;
+        return;
+    }
     if (fault) {
         applyFault(*fault, req, res, answered);
         truncate = fault->truncate;
@@ -280,6 +287,7 @@ void addControlRoutes(httplib::Server& server) {
             f.page = get(p, "page");
         f.delayMs = toInt(get(p, "delay_ms", "0"), 0);
         f.drop = get(p, "drop") == "1";
+        f.dropAfter = get(p, "drop") == "after";
         f.truncate = toInt(get(p, "truncate", "-1"), -1);
         f.status = toInt(get(p, "status", "0"), 0);
         if (f.where != "script" && f.where != "page" && f.where != "all")
