@@ -1,38 +1,18 @@
 #include "desktop/account_file.h"
 
+#include "desktop/code_page.h"
+
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace desktop {
-
-namespace {
-
-// The 8-bit code page of the program's files; Latin-1 where the library
-// offers no Windows code page.
-QString decode(const QByteArray& bytes) {
-    QStringDecoder d("windows-1252");
-    if (d.isValid())
-        return d.decode(bytes);
-    return QString::fromLatin1(bytes);
-}
-
-QByteArray encode(const QString& text) {
-    QStringEncoder e("windows-1252");
-    if (e.isValid())
-        return e.encode(text);
-    return text.toLatin1();
-}
-
-} // namespace
 
 Account readAccount(const QString& path, const PasswordProtection& protection) {
     Account account;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return account;
-    const QString text = decode(f.readAll());
+    const QString text = decodeProgramText(f.readAll());
     QStringList lines = text.split(u'\n');
     for (QString& l : lines)
         if (l.endsWith(u'\r'))
@@ -63,7 +43,7 @@ bool writeAccount(const QString& path, const Account& account, const PasswordPro
         return false;
     }
     const QByteArray body =
-        encode(account.login) + "\r\n" + encode(protection.protect(account.password)) + "\r\n";
+        encodeProgramText(account.login) + "\r\n" + encodeProgramText(protection.protect(account.password)) + "\r\n";
     if (f.write(body) != body.size() || !f.commit()) {
         if (error)
             *error = f.errorString();

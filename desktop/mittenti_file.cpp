@@ -1,32 +1,15 @@
 #include "desktop/mittenti_file.h"
 
+#include "desktop/code_page.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace desktop {
 
 namespace {
-
-// Latin-1 where the library offers no Windows code page. Either way every
-// byte decodes to something: a file written by another program, or in
-// another encoding, reads as odd characters, never as a failure.
-QString decode(const QByteArray& bytes) {
-    QStringDecoder d("windows-1252");
-    if (d.isValid())
-        return d.decode(bytes);
-    return QString::fromLatin1(bytes);
-}
-
-QByteArray encode(const QString& text) {
-    QStringEncoder e("windows-1252", QStringConverter::Flag::Default);
-    if (e.isValid())
-        return e.encode(text);
-    return text.toLatin1();
-}
 
 bool onlyBlanks(const QString& line) {
     for (const QChar c : line)
@@ -60,7 +43,7 @@ QStringList readSenders(const QString& path) {
         }
         while (raw.endsWith('\n') || raw.endsWith('\r'))
             raw.chop(1);
-        QString line = decode(raw).left(kMaxSenderLine);
+        QString line = decodeProgramText(raw).left(kMaxSenderLine);
         if (line.isEmpty() || onlyBlanks(line))
             continue;
         senders << line;
@@ -88,7 +71,7 @@ bool appendSender(const QString& path, const QString& sender, QString* error) {
     QString line = sender;
     line.remove(u'\r');
     line.remove(u'\n');
-    content += encode(line) + "\r\n";
+    content += encodeProgramText(line) + "\r\n";
 
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
