@@ -147,6 +147,13 @@ bool Desktop::sendRow() {
     attempt([&] { inOutbox = rs.field(QStringLiteral("TIPO")).toInt() == 1; });
     if (!inOutbox)
         return true;
+    // A row whose last send may have reached the gateway is never sent again
+    // by the loop: that could deliver it twice.
+    bool unknownOutcome = false;
+    attempt(
+        [&] { unknownOutcome = rs.field(QStringLiteral("ERRINVIO")).toInt() == kErrInvioEsitoSconosciuto; });
+    if (unknownOutcome)
+        return true;
     try {
         INVIA_QUOR().invia(rs);
     } catch (const std::exception&) {

@@ -242,7 +242,23 @@ void InviaQuor::invia(const jet::Recordset& row) {
         cleanUp();
         return;
     }
-    if (!call(queue, sendQueue::SendMessage).toBool()) {
+    bool sent = false;
+    try {
+        sent = call(queue, sendQueue::SendMessage).toBool();
+    } catch (const std::exception&) {
+        // Still in sending after the failure: the gateway may have it.
+        bool unknown = false;
+        try {
+            unknown = get(*msg, sendMessage::Status).toLong() == orvanta::ORVANTA_MESSAGESEND_INSEND;
+        } catch (const std::exception&) {
+        }
+        if (!unknown)
+            throw;
+        m.COD_INVIO = kErrInvioEsitoSconosciuto;
+        cleanUp();
+        return;
+    }
+    if (!sent) {
         m.COD_INVIO = 3;
         cleanUp();
         return;

@@ -16,6 +16,12 @@ namespace desktop {
 
 class Desktop;
 
+// ERRINVIO of an outbox row whose send failed after its request may have
+// reached the gateway: esito sconosciuto, il messaggio potrebbe essere già
+// stato inviato. The send loop never sends such a row again by itself; the
+// user sees the code and decides.
+constexpr int kErrInvioEsitoSconosciuto = 13;
+
 class InviaQuor {
 public:
     using ControlFactory = std::function<std::shared_ptr<automation::DispatchObject>()>;
@@ -35,7 +41,9 @@ public:
     // Sends MSG's current row; COD_INVIO, ID_ORDINE, CREDITO. Errors of the
     // control reach the caller, except once the message was forwarded: from
     // then on it is reported as sent whatever fails, so that it is never
-    // sent twice.
+    // sent twice. A send whose outcome is unknown (the request may have
+    // reached the gateway, no reply came) raises nothing and leaves
+    // COD_INVIO at kErrInvioEsitoSconosciuto.
     void invia();
     // The same for a row of another record set: the send loop walks one of
     // its own, which the user's clicks cannot move.

@@ -48,6 +48,12 @@ bool accepted(const QString& body) {
     return code == 0 || code == 1 || (code >= 88 && code <= 99);
 }
 
+// A send request is carried out by the gateway at most once per delivery:
+// each exchange of it is a new message to the recipients.
+bool isSendRequest(const QString& request) {
+    return request.startsWith(QLatin1String("CMD=14&"));
+}
+
 QString stripFrame(const QString& page) {
     QString body = page.mid(kFrameHead);
     if (body.size() >= kFrameTail)
@@ -78,6 +84,10 @@ QString frmWebBrowser::getUrl(const QString& request) {
     net::HttpClient client;
     attempt_ = 0;
     QString result;
+    const bool send = isSendRequest(request);
+    s.sendOutcomeUnknown = false;
+    // libcurl's own resend on a dead kept connection would repeat a send.
+    client.setFreshConnection(send);
 
     if (config.gatewayHost.isEmpty()) {
         // Not a network failure the user could fix by waiting: say where the
@@ -167,6 +177,16 @@ QString frmWebBrowser::getUrl(const QString& request) {
         result = stripFrame(page);
         if (accepted(result))
             return result;
+        if (send && client.requestMayHaveArrived()) {
+            // The gateway may have carried it out: asking again could send
+            // the messages twice. The caller reports the failure (28379)
+            // and leaves the messages marked as in sending.
+            s.sendOutcomeUnknown = true;
+            if (m_iErrTestConnection == 0)
+                m_iErrTestConnection = ORVANTA_TEST_GATEWAY;
+            setError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
+            return {};
+        }
         if (attempt_ < kAttempts - 1) {
             pause(timing_.retryPauseMs);
             ++attempt_;

@@ -35,7 +35,10 @@ public:
     // One request to the gateway script. Returns the reply body (the page
     // without its frame), or "" after a failure that the caller's
     // CheckGatewayReply turns into 28379; in raw mode the whole page.
-    // Raises 28379 itself after three doubtful replies.
+    // Raises 28379 itself after three doubtful replies. A send request
+    // ("CMD=14&...") goes over a new connection and is never asked again once
+    // it may have reached the gateway: a doubtful or missing reply then
+    // returns "" at once and sets ModuleState::sendOutcomeUnknown.
     // Precondition: called on the thread that owns this window.
     QString getUrl(const QString& request);
 

@@ -447,8 +447,18 @@ bool QuorSendMessages::send(const Transport& transport) {
 
     if (!transport)
         Start::raiseError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
-    const QString reply = transport(request);
-    if (!reply.startsWith(QLatin1String("01")))
+    Start::state().sendOutcomeUnknown = false;
+    QString reply;
+    try {
+        reply = transport(request);
+    } catch (const AutomationError&) {
+        if (!Start::state().sendOutcomeUnknown)
+            ResetInSend();
+        throw;
+    }
+    // When the request may have reached the gateway unanswered, its messages
+    // stay in sending: putting them back to be sent would send them twice.
+    if (!reply.startsWith(QLatin1String("01")) && !Start::state().sendOutcomeUnknown)
         ResetInSend();
     Start::CheckGatewayReply(reply);
 

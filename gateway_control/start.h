@@ -32,6 +32,10 @@ struct ModuleState {
     QString errDescription;
     QString lastRequest;
     QString lastRespose;
+    // Set by the transport when the last send request may have reached the
+    // gateway but no readable reply came: whether it was carried out is
+    // unknown, and sending it again may deliver it twice.
+    bool sendOutcomeUnknown = false;
     // Account information, fetched at most once per instance creation.
     QString accountInfo;
     bool accountInfoFetched = false;

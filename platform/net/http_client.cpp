@@ -49,6 +49,26 @@ QString reasonPhrase(const QByteArray& statusLine) {
     return QString::fromLatin1(statusLine.mid(second + 1)).trimmed();
 }
 
+// Failures that happen before a byte of the request can leave this host.
+bool nothingSent(CURLcode result) {
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_FAILED_INIT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 HttpClient::HttpClient() {
@@ -61,6 +81,7 @@ void HttpClient::prepare() {
     errorNumber_ = 0;
     errorText_.clear();
     reusedConnection_ = false;
+    mayHaveArrived_ = false;
 }
 
 bool HttpClient::exchange(const QString& data, QString& reply) {
@@ -98,6 +119,8 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+    if (freshConnection_)
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
@@ -108,6 +131,9 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     reusedConnection_ = result == CURLE_OK && connects == 0;
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    long requestBytes = 0;
+    curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestBytes);
+    mayHaveArrived_ = requestBytes > 0 && !nothingSent(result);
 
     // The handle outlives this call: it must not point at our locals.
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);

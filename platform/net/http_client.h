@@ -52,6 +52,17 @@ public:
     QString errorText() const { return errorText_; }
     // Whether the last exchange went over a connection kept from before.
     bool reusedConnection() const { return reusedConnection_; }
+    // Whether the last exchange may have delivered the request to the
+    // server: false only when certainly nothing was sent (no name, no
+    // connection, no TLS session, or not a byte of the request written).
+    // A request that is not safe to repeat must not be repeated while this
+    // is true, whatever came back.
+    bool requestMayHaveArrived() const { return mayHaveArrived_; }
+    // Exchanges over a new connection, never a kept one. libcurl sends a
+    // request again by itself when a kept connection turns out dead; for a
+    // request that must reach the server at most once that resend is a
+    // second delivery.
+    void setFreshConnection(bool fresh) { freshConnection_ = fresh; }
 
     int flags() const { return flags_; }
     int secureProtocols() const { return secureProtocols_; }
@@ -68,6 +79,8 @@ private:
     int errorNumber_ = 0;
     QString errorText_;
     bool reusedConnection_ = false;
+    bool mayHaveArrived_ = false;
+    bool freshConnection_ = false;
 };
 
 } // namespace net

@@ -252,6 +252,42 @@ TEST_F(LoopsNoNotify, AFailedSendStaysInTheOutboxWithItsCodeOrAsItWas) {
         }
 }
 
+// A row whose last send may already have reached the gateway is left to the
+// user; one refused before anything went out is sent by the next loop.
+TEST_F(LoopsNoNotify, AnUnknownOutcomeIsNeverSentAgainANetworkRefusalIs) {
+    outbox("+393331111111", "Ciao", QString::number(kErrInvioEsitoSconosciuto));
+    outbox("+393332222222");
+    auto d = loaded();
+    ASSERT_EQ(d->INUSCITA, 2);
+
+    // The gateway's certificate is no longer trusted: nothing leaves.
+    QFile f(dir.file("Orvanta.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("[Gateway]\nHost=" + sim_.host(true) + "\nSerial=" + kSerial + "\n").toUtf8());
+    f.close();
+    d->MyButton2_Click();
+    EXPECT_EQ(sends(), 0);
+    QList<Row> r = rows();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].errinvio.toInt(), kErrInvioEsitoSconosciuto);
+    EXPECT_EQ(r[1].tipo, 1);
+    EXPECT_TRUE(jet::isNull(r[1].errinvio));
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        ("[Gateway]\nHost=" + sim_.host(true) + "\nSerial=" + kSerial + "\nCAFile=" + sim_.certPath() + "\n")
+            .toUtf8());
+    f.close();
+    d->MyButton2_Click();
+    EXPECT_EQ(sends(), 1);
+    r = rows();
+    EXPECT_EQ(r[0].tipo, 1);
+    EXPECT_EQ(r[0].errinvio.toInt(), kErrInvioEsitoSconosciuto);
+    EXPECT_EQ(r[1].tipo, 2);
+    EXPECT_EQ(r[1].errinvio.toInt(), 0);
+    EXPECT_EQ(sim_.requestBodies().filter("+393331111111").size(), 0);
+}
+
 TEST_F(LoopsNoNotify, ASentRowThatCannotBeWrittenStopsTheSend) {
     outbox("+393331111111");
     outbox("+393332222222");

@@ -290,14 +290,41 @@ TEST_F(Send, MessagesLeftInSendComeBackWhenNothingElseWaits) {
     EXPECT_EQ(at(1)->Status(), ORVANTA_MESSAGESEND_FORWARD);
 }
 
-TEST_F(Send, ThreeDoubtfulRepliesLeaveTheMessagesInSend) {
+// The gateway may have carried out a send whose reply is lost or doubtful:
+// it is not asked again, and its messages stay in sending rather than going
+// back to be sent twice.
+TEST_F(Send, AnUnreadableReplyLeavesTheMessagesInSendAfterOneExchange) {
+    const GatewaySimProcess::Form faults[] = {
+        {{"reply", "garbage"}, {"count", "3"}},
+        {{"drop", "after"}, {"count", "3"}},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.begin()->second);
+        sim_.reset();
+        q_->Clear();
+        events_.clear();
+        add(kA);
+        add(kB);
+        sim_.fault(fault);
+        const auto error = raised([&] { send(); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->number(), ORVANTA_ERROR_NETWORK);
+        EXPECT_EQ(scriptRequests(), 1);
+        EXPECT_EQ(statuses(), (QList<int>{2, 2}));
+        EXPECT_EQ(events_, (QList<int>{0, 1}));
+    }
+}
+
+// Refused before a byte was sent: the gateway has nothing, so the messages
+// go back to be sent.
+TEST_F(Send, AFailureBeforeTheRequestLeftPutsTheMessagesBack) {
     add(kA);
-    sim_.fault({{"reply", "garbage"}, {"count", "3"}});
+    writeConfig(sim_.host(true), QString());
     const auto error = raised([&] { send(); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->number(), ORVANTA_ERROR_NETWORK);
-    EXPECT_EQ(at(1)->Status(), ORVANTA_MESSAGESEND_INSEND);
-    EXPECT_EQ(events_, (QList<int>{0, 1}));
+    EXPECT_EQ(scriptRequests(), 0);
+    EXPECT_EQ(at(1)->Status(), ORVANTA_MESSAGESEND_TOSEND);
 }
 
 TEST_F(Send, AHandlerCannotChangeTheQueueDuringASend) {

@@ -71,6 +71,61 @@ TEST_F(Transport, ADoubtfulReplyIsAskedForAgainAndTheSecondAnswerCounts) {
     EXPECT_EQ(scriptRequests(), 2);
 }
 
+// Each exchange of a send request is a new message at the gateway: once the
+// request may have arrived, no reply or a doubtful one is final, the call
+// returns the failure's empty body (the caller raises 28379) and says the
+// outcome is unknown. Every other request is still asked three times.
+TEST_F(Transport, ASendWhoseReplyIsLostIsMadeOnceAndOtherRequestsAreRetried) {
+    const QString send = QStringLiteral("CMD=14&") + creditRequest().mid(6) + QStringLiteral("&SENDDATA=");
+    const test_support::GatewaySimProcess::Form faults[] = {
+        {{"drop", "after"}, {"count", "5"}},
+        {{"drop", "1"}, {"count", "5"}},
+        {{"reply", "garbage"}, {"count", "5"}},
+        {{"reply", ""}, {"count", "5"}},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.begin()->second);
+        sim_.reset();
+        sim_.fault(fault);
+        QString body = QStringLiteral("stale");
+        const auto error = raised([&] { body = web().getUrl(send); });
+        EXPECT_FALSE(error);
+        EXPECT_EQ(body, QString());
+        EXPECT_EQ(scriptRequests(), 1);
+        EXPECT_TRUE(state().sendOutcomeUnknown);
+        EXPECT_EQ(state().errCode, ORVANTA_ERROR_NETWORK);
+
+        sim_.reset();
+        sim_.fault(fault);
+        const auto creditError = raised([&] { web().getUrl(creditRequest()); });
+        ASSERT_TRUE(creditError);
+        EXPECT_EQ(creditError->number(), ORVANTA_ERROR_NETWORK);
+        EXPECT_EQ(scriptRequests(), 3);
+        EXPECT_FALSE(state().sendOutcomeUnknown);
+    }
+}
+
+TEST_F(Transport, ASendGoesOverANewConnectionAndACertainFailureIsNoUnknownOutcome) {
+    const QString send = QStringLiteral("CMD=14&") + creditRequest().mid(6) + QStringLiteral("&SENDDATA=");
+    sim_.fault({{"reply", "01 x"}, {"count", "2"}});
+    EXPECT_EQ(web().getUrl(creditRequest()), QStringLiteral("01 x"));
+    EXPECT_EQ(web().getUrl(send), QStringLiteral("01 x"));
+    EXPECT_FALSE(state().sendOutcomeUnknown);
+    const QJsonArray requests = sim_.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_NE(requests[0].toObject()[QStringLiteral("remote_port")].toInt(),
+              requests[1].toObject()[QStringLiteral("remote_port")].toInt());
+
+    // Refused before anything was sent: the messages may go again.
+    sim_.reset();
+    writeConfig(sim_.host(true), QString());
+    const auto error = raised([&] { web().getUrl(send); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number(), ORVANTA_ERROR_NETWORK);
+    EXPECT_EQ(scriptRequests(), 0);
+    EXPECT_FALSE(state().sendOutcomeUnknown);
+}
+
 TEST_F(Transport, CutsTheFrameOnlyWhereThereIsOne) {
     struct Case {
         std::string page; // the bytes on the wire, Windows-1252

@@ -1,4 +1,5 @@
 #include "tests/desktop/e2e/sim_desktop_fixture.h"
+#include "desktop/invia_quor.h"
 
 using namespace desktop;
 
@@ -40,9 +41,11 @@ protected:
 
 } // namespace
 
-// The connection dropped before the gateway took the message: those rows
-// stay in the outbox, the next send sends them and nothing goes twice.
-TEST_F(AcrossAFailure, ConnectionsDroppedMidLoopThenSentAgainEachMessageOnce) {
+// The connection dropped after the request went out but before the gateway
+// took the message. The program cannot tell that from a lost reply, so those
+// rows stay in the outbox marked with the unknown-outcome code, the next send
+// skips them and nothing goes twice.
+TEST_F(AcrossAFailure, ConnectionsDroppedMidLoopThenSentAgainNothingTwice) {
     fillOutbox();
     auto d = loaded();
     ASSERT_EQ(d->INUSCITA, kMessages);
@@ -57,28 +60,28 @@ TEST_F(AcrossAFailure, ConnectionsDroppedMidLoopThenSentAgainEachMessageOnce) {
     boxes_.answer(forms::vbYes);
     d->MyButton2_Click();
     EXPECT_GT(sentBefore, 0);
-    const qint64 left = count("TIPO=1");
-    std::fprintf(stderr, "left %lld, sends %d, taken %zu\n", left, sends(), takenByNumber().size());
-    EXPECT_GE(left, 1);
-    EXPECT_EQ(count("TIPO=2"), kMessages - left);
+    const QString unknown = QStringLiteral("TIPO=1 AND ERRINVIO=%1").arg(kErrInvioEsitoSconosciuto);
+    EXPECT_EQ(count("TIPO=1"), 5);
+    EXPECT_EQ(count(unknown), 5);
+    EXPECT_EQ(count("TIPO=2"), kMessages - 5);
 
     boxes_.answer(forms::vbYes);
     d->MyButton2_Click();
-    EXPECT_EQ(count("TIPO=1"), 0);
-    EXPECT_EQ(count("TIPO=2 AND ERRINVIO=0"), kMessages);
-    expectEachOnce();
-    EXPECT_EQ(d->node(3).text, QStringLiteral("Inviata (%1)").arg(kMessages));
+    EXPECT_EQ(count(unknown), 5);
+    EXPECT_EQ(count("TIPO=2 AND ERRINVIO=0"), kMessages - 5);
+    // Each number the gateway took, it took once; the dropped ones never.
+    const std::map<QString, int> taken = takenByNumber();
+    EXPECT_EQ(taken.size(), size_t(kMessages - 5));
+    for (const auto& [number, times] : taken)
+        EXPECT_EQ(times, 1) << number.toStdString();
+    EXPECT_EQ(d->node(3).text, QStringLiteral("Inviata (%1)").arg(kMessages - 5));
 }
 
 // The gateway carried out the send but its reply was lost: the outcome is
 // unknown to the program, and sending the message again may deliver it
-// twice. Disabled: the control asks again at once for a reply it could not
-// read (up to three exchanges per request), and a row whose every exchange
-// failed stays resendable in the outbox, so the message reaches the gateway
-// more than once. The sound behaviour (a send whose request may have reached
-// the gateway is never repeated automatically, and its row is marked for
-// the user) is not built yet.
-TEST_F(AcrossAFailure, DISABLED_RepliesLostAfterTheGatewayTookTheMessageSendNothingTwice) {
+// twice. Such a send is made once, and its row stays in the outbox marked
+// with the unknown-outcome code, which the next send skips.
+TEST_F(AcrossAFailure, RepliesLostAfterTheGatewayTookTheMessageSendNothingTwice) {
     fillOutbox();
     auto d = loaded();
     ASSERT_EQ(d->INUSCITA, kMessages);
@@ -92,10 +95,16 @@ TEST_F(AcrossAFailure, DISABLED_RepliesLostAfterTheGatewayTookTheMessageSendNoth
     boxes_.answer(forms::vbYes);
     d->MyButton2_Click();
     EXPECT_TRUE(faulted);
-    std::fprintf(stderr, "after the first send: outbox %lld, sends %d, taken %zu\n", count("TIPO=1"), sends(),
-                 takenByNumber().size());
+    const QString unknown = QStringLiteral("TIPO=1 AND ERRINVIO=%1").arg(kErrInvioEsitoSconosciuto);
+    EXPECT_EQ(count(unknown), 3);
+    EXPECT_EQ(count("TIPO=1"), 3);
+
     boxes_.answer(forms::vbYes);
     d->MyButton2_Click();
-    std::fprintf(stderr, "after the second send: outbox %lld, sends %d\n", count("TIPO=1"), sends());
+    // Every number reached the gateway once, the lost replies' included;
+    // those rows wait for the user in the outbox, all others were sent.
     expectEachOnce();
+    EXPECT_EQ(count(unknown), 3);
+    EXPECT_EQ(count("TIPO=1"), 3);
+    EXPECT_EQ(count("TIPO=2 AND ERRINVIO=0"), kMessages - 3);
 }

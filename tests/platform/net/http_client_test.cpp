@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <curl/curl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -172,6 +173,72 @@ TEST_F(HttpClientTest, ClosedPortFailsAtOnce) {
     QString reply;
     EXPECT_FALSE(http.exchange(creditRequest(), reply));
     EXPECT_EQ(http.errorNumber(), CURLE_COULDNT_CONNECT);
+}
+
+TEST_F(HttpClientTest, RequestMayHaveArrivedIsFalseOnlyWhenNothingWasSent) {
+    struct Case {
+        const char* what;
+        GatewaySimProcess::Form fault;
+        std::function<void(net::HttpClient&)> setUp;
+        bool arrived;
+    };
+    const Case cases[] = {
+        {"answered", {}, {}, true},
+        {"dropped after the request", {{"drop", "1"}}, {}, true},
+        {"reply lost after the request", {{"drop", "after"}}, {}, true},
+        {"closed port",
+         {},
+         [](net::HttpClient& c) { c.setUrl(QStringLiteral("http://127.0.0.1:1/cgi/raravaz_av_azur.php")); },
+         false},
+        {"untrusted peer", {}, [](net::HttpClient& c) { c.setCaFile(QString()); }, false},
+        {"secure protocols off", {}, [](net::HttpClient& c) { c.setSecureProtocols(0); }, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sim.reset());
+        if (!c.fault.empty()) {
+            ASSERT_TRUE(sim.fault(c.fault));
+        }
+        net::HttpClient http = client(true);
+        if (c.setUp)
+            c.setUp(http);
+        QString reply;
+        http.exchange(creditRequest(), reply);
+        EXPECT_EQ(http.requestMayHaveArrived(), c.arrived) << c.what;
+        if (!c.arrived) {
+            EXPECT_TRUE(sim.requests().isEmpty()) << c.what;
+        }
+        // prepare forgets it with the rest of the outcome.
+        http.prepare();
+        EXPECT_FALSE(http.requestMayHaveArrived()) << c.what;
+    }
+}
+
+// A kept connection the server drops under a request: libcurl's own resend
+// delivers the request a second time, unless the exchange asked for a new
+// connection.
+TEST_F(HttpClientTest, FreshConnectionIsNeverResentByTheTransport) {
+    for (bool fresh : {false, true}) {
+        ASSERT_TRUE(sim.reset());
+        net::HttpClient first = client(false);
+        QString reply;
+        ASSERT_TRUE(first.exchange(creditRequest(), reply));
+        ASSERT_TRUE(sim.fault({{"drop", "1"}, {"count", "1"}}));
+        net::HttpClient http = client(false);
+        http.setFreshConnection(fresh);
+        const bool answered = http.exchange(creditRequest(), reply);
+        EXPECT_FALSE(http.reusedConnection()) << fresh;
+        const QJsonArray requests = sim.requests();
+        if (fresh) {
+            EXPECT_FALSE(answered);
+            EXPECT_TRUE(http.requestMayHaveArrived());
+            ASSERT_EQ(requests.size(), 2) << "the request went out once";
+            EXPECT_NE(requests[1].toObject().value(QStringLiteral("remote_port")).toInt(),
+                      requests[0].toObject().value(QStringLiteral("remote_port")).toInt());
+        } else {
+            // What the fresh connection guards against.
+            EXPECT_EQ(requests.size(), 3) << "libcurl no longer resends on a dead kept connection";
+        }
+    }
 }
 
 TEST_F(HttpClientTest, ManualProxyWithTheRightCredentials) {
