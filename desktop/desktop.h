@@ -151,6 +151,7 @@ private:
     void setProgress(bool visible, int maximum, int value);
     // One outbox row of LOOP_ through the gateway window; false when the
     // loop must stop.
+    void walkRows(const QString& folder, const QString& rows, const std::function<bool()>& step);
     bool sendRow();
     void refreshRow();
     jet::DataControl LOOP_;

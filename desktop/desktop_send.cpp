@@ -8,6 +8,7 @@
 #include "platform/forms/boxes.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace desktop {
 
@@ -110,9 +111,16 @@ void Desktop::invia() {
     if (loopRunning_)
         return;
     LoopScope scope(*this);
+    walkRows(kOutbox, kOutbox, [this] { return sendRow(); });
+}
+
+// Shows `folder` in MSG and walks `rows` through the loop's own record set,
+// so that what the user clicks meanwhile cannot move the loop; the progress
+// bar follows each row, and a step returning false ends the walk.
+void Desktop::walkRows(const QString& folder, const QString& rows, const std::function<bool()>& step) {
     const Module1& m = module1();
     attempt([&] {
-        MSG.setRecordSource(kOutbox);
+        MSG.setRecordSource(folder);
         MSG.refresh();
     });
     int count = 0;
@@ -120,14 +128,14 @@ void Desktop::invia() {
     attempt([&] {
         LOOP_.setConnect(m.CONNECT_DB.toString());
         LOOP_.setDatabaseName(m.PATH_DBSMS);
-        LOOP_.setRecordSource(kOutbox);
+        LOOP_.setRecordSource(rows);
         LOOP_.refresh();
         count = rs.recordCount();
     });
     setProgress(true, count, 0);
     int done = 0;
     while (!rs.eof() && !unloadPending_) {
-        if (!sendRow())
+        if (!step())
             break;
         if (!attempt([&] { rs.moveNext(); }))
             break;
@@ -193,32 +201,13 @@ void Desktop::MyButton4_Click() {
     if (loopRunning_)
         return;
     LoopScope scope(*this);
-    const Module1& m = module1();
     nascondi();
     setPaneVisible(Pane::fsmsinviata, true);
-    attempt([&] {
-        MSG.setRecordSource(kSentFolder);
-        MSG.refresh();
-    });
-    int count = 0;
-    jet::Recordset& rs = LOOP_.recordset();
-    attempt([&] {
-        LOOP_.setConnect(m.CONNECT_DB.toString());
-        LOOP_.setDatabaseName(m.PATH_DBSMS);
-        LOOP_.setRecordSource(kToRefresh);
-        LOOP_.refresh();
-        count = rs.recordCount();
-    });
-    setProgress(true, count, 0);
-    int done = 0;
-    while (!rs.eof() && !unloadPending_) {
+    walkRows(kSentFolder, kToRefresh, [this] {
         refreshRow();
-        if (!attempt([&] { rs.moveNext(); }))
-            break;
-        setProgress(true, count, ++done);
-    }
-    attempt([&] { MSG.refresh(); });
-    setProgress(false, count, done);
+        return true;
+    });
+    setProgress(false, progressMaximum_, progressValue_);
     calcola(3);
 }
 
