@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -421,24 +422,33 @@ QByteArray GatewayState::command17(const SimAccount& account, const Form& form) 
     return "01 OK";
 }
 
+// The account a control request names; an empty name is the first account.
+// The caller holds the mutex.
+const SimAccount* GatewayState::accountNamed(const QString& user) const {
+    for (const SimAccount& a : accounts_)
+        if (a.user == user || user.isEmpty())
+            return &a;
+    return nullptr;
+}
+
+SimAccount* GatewayState::accountNamed(const QString& user) {
+    return const_cast<SimAccount*>(std::as_const(*this).accountNamed(user));
+}
+
 bool GatewayState::setCredit(const QString& user, double value) {
     std::lock_guard lock(mutex_);
-    for (SimAccount& a : accounts_)
-        if (a.user == user || user.isEmpty()) {
-            a.credit = value;
-            return true;
-        }
-    return false;
+    SimAccount* a = accountNamed(user);
+    if (a)
+        a->credit = value;
+    return a;
 }
 
 bool GatewayState::credit(const QString& user, double& value) const {
     std::lock_guard lock(mutex_);
-    for (const SimAccount& a : accounts_)
-        if (a.user == user || user.isEmpty()) {
-            value = a.credit;
-            return true;
-        }
-    return false;
+    const SimAccount* a = accountNamed(user);
+    if (a)
+        value = a->credit;
+    return a;
 }
 
 void GatewayState::setRefused(const QStringList& numbers) {
@@ -491,22 +501,18 @@ bool GatewayState::setAutoresponder(const QString& key, const QString& value) {
 
 bool GatewayState::setAccountInfo(const QString& user, const QString& info) {
     std::lock_guard lock(mutex_);
-    for (SimAccount& a : accounts_)
-        if (a.user == user || user.isEmpty()) {
-            a.infoOverride = info;
-            return true;
-        }
-    return false;
+    SimAccount* a = accountNamed(user);
+    if (a)
+        a->infoOverride = info;
+    return a;
 }
 
 bool GatewayState::setFlags(const QString& user, const QString& flags) {
     std::lock_guard lock(mutex_);
-    for (SimAccount& a : accounts_)
-        if (a.user == user || user.isEmpty()) {
-            a.flags = flags;
-            return true;
-        }
-    return false;
+    SimAccount* a = accountNamed(user);
+    if (a)
+        a->flags = flags;
+    return a;
 }
 
 QJsonArray GatewayState::ordersJson() const {

@@ -90,6 +90,8 @@ public:
     static QString credentialDigest(const QString& text);
 
 private:
+    const SimAccount* accountNamed(const QString& user) const;
+    SimAccount* accountNamed(const QString& user);
     using Form = QList<QPair<QByteArray, QByteArray>>;
 
     QByteArray command2(const SimAccount& account) const;
