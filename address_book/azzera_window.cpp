@@ -1,4 +1,5 @@
 #include "address_book/azzera_window.h"
+#include "platform/forms/named_button.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -26,12 +27,8 @@ AzzeraWindow::AzzeraWindow(QWidget* parent) : QDialog(parent) {
     barra_->setVisible(false);
     progress_ = std::make_unique<BarProgress>(barra_);
 
-    auto* conferma = new QPushButton(QStringLiteral("Conferma"));
-    conferma->setObjectName(QStringLiteral("MyButton1"));
-    conferma->setAutoDefault(false);
-    auto* esci = new QPushButton(QStringLiteral("Esci"));
-    esci->setObjectName(QStringLiteral("MyButton2"));
-    esci->setAutoDefault(false);
+    auto* conferma = forms::namedButton("MyButton1", QStringLiteral("Conferma"));
+    auto* esci = forms::namedButton("MyButton2", QStringLiteral("Esci"));
 
     auto* top = new QVBoxLayout(this);
     for (QCheckBox* c : {check1_, check5_, check2_, check3_, check4_})

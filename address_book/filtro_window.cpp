@@ -4,6 +4,7 @@
 #include "address_book/rubrica.h"
 #include "desktop/module1.h"
 #include "platform/forms/boxes.h"
+#include "platform/forms/named_button.h"
 #include "platform/jet/jet_error.h"
 
 #include <QCheckBox>
@@ -78,12 +79,8 @@ FiltroWindow::FiltroWindow(QWidget* parent) : QDialog(parent) {
     form->addRow(check1_);
     form->addRow(QStringLiteral("Settore interesse"), combo4_);
 
-    auto* conferma = new QPushButton(QStringLiteral("Conferma"));
-    conferma->setObjectName(QStringLiteral("MyButton1"));
-    conferma->setAutoDefault(false);
-    auto* esci = new QPushButton(QStringLiteral("Esci"));
-    esci->setObjectName(QStringLiteral("MyButton2"));
-    esci->setAutoDefault(false);
+    auto* conferma = forms::namedButton("MyButton1", QStringLiteral("Conferma"));
+    auto* esci = forms::namedButton("MyButton2", QStringLiteral("Esci"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(conferma);

@@ -5,6 +5,7 @@
 #include "address_book/text_box_binding.h"
 #include "desktop/module1.h"
 #include "platform/forms/boxes.h"
+#include "platform/forms/named_button.h"
 #include "platform/jet/jet_error.h"
 
 #include <QCalendarWidget>
@@ -95,19 +96,13 @@ void RubricaWindow::build() {
     calendar_->setObjectName(QStringLiteral("CALENDARIO"));
     calendar_->hide();
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto* editCategories = button("MyButton1", QStringLiteral("..."));
-    auto* editProfessions = button("MyButton4", QStringLiteral("..."));
-    auto* editSectors = button("MyButton7", QStringLiteral("..."));
-    auto* calendarBirthday = button("MyButton5", QStringLiteral("..."));
-    auto* calendarAnniversary = button("MyButton6", QStringLiteral("..."));
-    auto* conferma = button("MyButton2", QStringLiteral("Conferma"));
-    auto* esci = button("MyButton3", QStringLiteral("Esci"));
+    auto* editCategories = forms::namedButton("MyButton1", QStringLiteral("..."));
+    auto* editProfessions = forms::namedButton("MyButton4", QStringLiteral("..."));
+    auto* editSectors = forms::namedButton("MyButton7", QStringLiteral("..."));
+    auto* calendarBirthday = forms::namedButton("MyButton5", QStringLiteral("..."));
+    auto* calendarAnniversary = forms::namedButton("MyButton6", QStringLiteral("..."));
+    auto* conferma = forms::namedButton("MyButton2", QStringLiteral("Conferma"));
+    auto* esci = forms::namedButton("MyButton3", QStringLiteral("Esci"));
 
     auto row = [](QWidget* a, QWidget* b) {
         auto* w = new QWidget;

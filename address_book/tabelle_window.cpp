@@ -2,6 +2,7 @@
 
 #include "desktop/module1.h"
 #include "platform/forms/boxes.h"
+#include "platform/forms/named_button.h"
 #include "platform/jet/data_grid_model.h"
 #include "platform/jet/jet_error.h"
 
@@ -38,15 +39,9 @@ TabelleWindow::TabelleWindow(QWidget* parent) : QDialog(parent) {
     text1_->setObjectName(QStringLiteral("Text1"));
     // The column's own width: a longer text could never be stored.
     text1_->setMaxLength(255);
-    auto button = [](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto* add = button("MyButton1", QStringLiteral("Aggiungi all'elenco"));
-    auto* del = button("MyButton3", QStringLiteral("Elimina dall'elenco"));
-    auto* esci = button("MyButton2", QStringLiteral("Esci"));
+    auto* add = forms::namedButton("MyButton1", QStringLiteral("Aggiungi all'elenco"));
+    auto* del = forms::namedButton("MyButton3", QStringLiteral("Elimina dall'elenco"));
+    auto* esci = forms::namedButton("MyButton2", QStringLiteral("Esci"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);

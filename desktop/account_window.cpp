@@ -4,6 +4,7 @@
 #include "desktop/account_protection.h"
 #include "desktop/module1.h"
 #include "platform/forms/boxes.h"
+#include "platform/forms/named_button.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,10 +23,8 @@ AccountWindow::AccountWindow(const PasswordProtection& protection, QWidget* pare
     Text1 = new QLineEdit(this);
     Text2 = new QLineEdit(this);
     Text2->setEchoMode(QLineEdit::Password);
-    MyButton1 = new QPushButton(QStringLiteral("Conferma"), this);
-    MyButton2 = new QPushButton(QStringLiteral("Esci"), this);
-    MyButton1->setAutoDefault(false);
-    MyButton2->setAutoDefault(false);
+    MyButton1 = forms::namedButton("MyButton1", QStringLiteral("Conferma"), this);
+    MyButton2 = forms::namedButton("MyButton2", QStringLiteral("Esci"), this);
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Utente"), Text1);
     form->addRow(QStringLiteral("Password"), Text2);

@@ -5,6 +5,7 @@
 #include "address_book/text_box_binding.h"
 #include "desktop/module1.h"
 #include "platform/forms/boxes.h"
+#include "platform/forms/named_button.h"
 #include "platform/forms/twips.h"
 #include "platform/jet/data_control.h"
 #include "platform/jet/jet_error.h"
@@ -45,15 +46,8 @@ constexpr int kButtonWidth = 66, kButtonHeight = 25, kStatusHeight = 22;
 
 const QString kTimeMask = QStringLiteral("99:99; ");
 
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QPushButton* pictureButton(const char* name, QStyle::StandardPixmap picture, QWidget* parent) {
-    auto* b = button(name, QString(), parent);
+    auto* b = forms::namedButton(name, QString(), parent);
     b->setIcon(b->style()->standardIcon(picture));
     return b;
 }
@@ -138,9 +132,9 @@ void CompilaWindow::build() {
     frame2_->setObjectName(QStringLiteral("Frame2"));
     buildPhaseTwo(frame2_);
 
-    button9_ = button("MyButton9", QStringLiteral("<< Indietro"), this);
-    button1_ = button("MyButton1", QStringLiteral("Avanti >>"), this);
-    button2_ = button("MyButton2", QStringLiteral("Esci"), this);
+    button9_ = forms::namedButton("MyButton9", QStringLiteral("<< Indietro"), this);
+    button1_ = forms::namedButton("MyButton1", QStringLiteral("Avanti >>"), this);
+    button2_ = forms::namedButton("MyButton2", QStringLiteral("Esci"), this);
     connect(button9_, &QPushButton::clicked, this, [this] {
         pullPhaseTwo();
         core_.back();
@@ -171,11 +165,11 @@ void CompilaWindow::buildPhaseOne(QWidget* frame) {
     grid->addWidget(dest_, 1, 2);
 
     auto* moves = new QVBoxLayout;
-    auto* add = button("MyButton3", QStringLiteral(">"), frame);
-    auto* addAll = button("MyButton4", QStringLiteral(">>"), frame);
-    auto* remove = button("MyButton5", QStringLiteral("<"), frame);
-    auto* removeAll = button("MyButton6", QStringLiteral("<<"), frame);
-    auto* filtro = button("MyButton7", QStringLiteral("Filtro"), frame);
+    auto* add = forms::namedButton("MyButton3", QStringLiteral(">"), frame);
+    auto* addAll = forms::namedButton("MyButton4", QStringLiteral(">>"), frame);
+    auto* remove = forms::namedButton("MyButton5", QStringLiteral("<"), frame);
+    auto* removeAll = forms::namedButton("MyButton6", QStringLiteral("<<"), frame);
+    auto* filtro = forms::namedButton("MyButton7", QStringLiteral("Filtro"), frame);
     moves->addStretch();
     for (QPushButton* b : {add, addAll, remove, removeAll, filtro})
         moves->addWidget(b);
@@ -188,7 +182,7 @@ void CompilaWindow::buildPhaseOne(QWidget* frame) {
     text3_ = new QLineEdit(frame);
     text3_->setObjectName(QStringLiteral("Text3"));
     auto* find = pictureButton("MyButton11", QStyle::SP_FileDialogContentsView, frame);
-    button12_ = button("MyButton12", QStringLiteral("Togli filtro"), frame);
+    button12_ = forms::namedButton("MyButton12", QStringLiteral("Togli filtro"), frame);
     search->addWidget(label7);
     search->addWidget(text3_, 1);
     search->addWidget(find);

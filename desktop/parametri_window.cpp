@@ -2,6 +2,7 @@
 
 #include "desktop/module1.h"
 #include "platform/forms/boxes.h"
+#include "platform/forms/named_button.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,10 +21,8 @@ ParametriWindow::ParametriWindow(QWidget* parent) : QDialog(parent) {
     Check3 = new QCheckBox(QStringLiteral("Firma ogni sms inviato se spazio disponibile"), this);
     Label1 = new QLabel(QStringLiteral("Firma"), this);
     Text1 = new QLineEdit(this);
-    MyButton1 = new QPushButton(QStringLiteral("Conferma"), this);
-    MyButton2 = new QPushButton(QStringLiteral("Esci"), this);
-    MyButton1->setAutoDefault(false);
-    MyButton2->setAutoDefault(false);
+    MyButton1 = forms::namedButton("MyButton1", QStringLiteral("Conferma"), this);
+    MyButton2 = forms::namedButton("MyButton2", QStringLiteral("Esci"), this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(Check2, 0, 0, 1, 2);
     grid->addWidget(Check1, 1, 0, 1, 2);

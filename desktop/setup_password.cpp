@@ -3,6 +3,7 @@
 #include "address_book/text_box_binding.h"
 #include "desktop/module1.h"
 #include "platform/forms/boxes.h"
+#include "platform/forms/named_button.h"
 #include "platform/jet/jet_error.h"
 
 #include <QHBoxLayout>
@@ -41,12 +42,8 @@ SetupPasswordWindow::SetupPasswordWindow(QWidget* parent) : QDialog(parent) {
         edited_ = true; // an empty box has no mask to keep
     connect(text2_, &QLineEdit::textEdited, this, [this] { edited_ = true; });
 
-    auto* conferma = new QPushButton(QStringLiteral("Conferma"));
-    conferma->setObjectName(QStringLiteral("MyButton1"));
-    conferma->setAutoDefault(false);
-    auto* esci = new QPushButton(QStringLiteral("Esci"));
-    esci->setObjectName(QStringLiteral("MyButton2"));
-    esci->setAutoDefault(false);
+    auto* conferma = forms::namedButton("MyButton1", QStringLiteral("Conferma"));
+    auto* esci = forms::namedButton("MyButton2", QStringLiteral("Esci"));
 
     auto* row = new QHBoxLayout;
     row->addWidget(label2);
