@@ -4,6 +4,7 @@
 // reused handle, over several rounds, and prints the median of each and
 // their ratio (target: at most 1.3).
 
+#include "bench/support/bare_exchange.h"
 #include "gateway_control/orvanta_activex.h"
 #include "gateway_control/orvanta_config.h"
 #include "platform/automation/automation_error.h"
@@ -14,8 +15,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,16 +29,6 @@ namespace {
 const QString kUser = QStringLiteral("bench");
 const QString kPassword = QStringLiteral("bench-password");
 const QString kSerial = QStringLiteral("BENCH0123456789ABCDE");
-
-size_t collect(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
-qint64 median(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 
@@ -88,21 +77,11 @@ int main(int argc, char** argv) {
     const QString request =
         control->invoke(QStringLiteral("LastRequest"), automation::InvokeKind::PropertyGet).toString();
 
-    const std::string url = sim.scriptUrl(true).toStdString();
-    const std::string ca = sim.certPath().toStdString();
     const std::string body = request.toStdString();
-    CURL* curl = curl_easy_init();
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-    std::string reply;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    curl_easy_perform(curl); // the bare loop opens its connection outside the clock too
+    bench::BareExchange bare(sim.scriptUrl(true).toStdString(), sim.certPath().toStdString());
+    bare.post(body); // the bare loop opens its connection outside the clock too
 
-    std::vector<qint64> controlTimes, bareTimes, clientTimes, configTimes;
+    std::vector<std::int64_t> controlTimes, bareTimes, clientTimes, configTimes;
     QElapsedTimer clock;
     for (int r = 0; r < rounds; ++r) {
         clock.start();
@@ -117,10 +96,8 @@ int main(int argc, char** argv) {
 
         clock.start();
         for (int i = 0; i < count; ++i) {
-            reply.clear();
-            const CURLcode result = curl_easy_perform(curl);
-            if (result != CURLE_OK || reply.compare(16, 2, "01") != 0) {
-                std::fprintf(stderr, "bare exchange %d failed: %s\n", i, curl_easy_strerror(result));
+            if (!bare.post(body) || bare.reply().compare(16, 2, "01") != 0) {
+                std::fprintf(stderr, "bare exchange %d failed: %s\n", i, bare.error());
                 return 1;
             }
         }
@@ -143,16 +120,13 @@ int main(int argc, char** argv) {
             orvanta::OrvantaConfig::load();
         configTimes.push_back(clock.nsecsElapsed());
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
 
-    const double c = static_cast<double>(median(controlTimes)) / 1e6;
-    const double b = static_cast<double>(median(bareTimes)) / 1e6;
+    const double c = bench::medianMs(controlTimes);
+    const double b = bench::medianMs(bareTimes);
     std::printf("%d GetCredit calls over HTTPS: control %.1f ms, bare libcurl loop %.1f ms, ratio %.2f "
                 "(median of %d rounds; target <= 1.30)\n",
                 count, c, b, b > 0 ? c / b : 0.0, rounds);
     std::printf("  of which: the HTTP client alone %.1f ms, reading the settings once per call %.1f ms\n",
-                static_cast<double>(median(clientTimes)) / 1e6,
-                static_cast<double>(median(configTimes)) / 1e6);
+                bench::medianMs(clientTimes), bench::medianMs(configTimes));
     return 0;
 }

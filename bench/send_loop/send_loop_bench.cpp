@@ -5,6 +5,7 @@
 // handle; over several rounds, and prints the median of each and their ratio
 // (target: at most 1.5).
 
+#include "bench/support/bare_exchange.h"
 #include "desktop/desktop.h"
 #include "desktop/module1.h"
 #include "gateway_control/orvanta_activex.h"
@@ -16,8 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,16 +31,6 @@ namespace {
 const QString kUser = QStringLiteral("bench");
 const QString kPassword = QStringLiteral("bench-password");
 const QString kSerial = QStringLiteral("BENCH0123456789ABCDE");
-
-size_t collect(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
-qint64 median(std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QString readSchema(const char* name) {
     QFile f(QStringLiteral(JET_SCHEMA_DIR "/") + QLatin1String(name));
@@ -110,18 +99,9 @@ int main(int argc, char** argv) {
     d.calcola(0);
     d.MyButton2_Click();
 
-    const std::string url = sim.scriptUrl(true).toStdString();
-    const std::string ca = sim.certPath().toStdString();
-    CURL* curl = curl_easy_init();
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-    std::string reply;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    bench::BareExchange bare(sim.scriptUrl(true).toStdString(), sim.certPath().toStdString());
 
-    std::vector<qint64> loopTimes, bareTimes;
+    std::vector<std::int64_t> loopTimes, bareTimes;
     QElapsedTimer clock;
     for (int r = 0; r < rounds; ++r) {
         fillOutbox(dbsms, count);
@@ -140,15 +120,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the loop sent %d of %d messages\n", sends, count);
             return 1;
         }
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bodies.front().c_str());
-        curl_easy_perform(curl); // the bare loop opens its connection outside the clock too
+        bare.post(bodies.front()); // the bare loop opens its connection outside the clock too
         clock.start();
         for (const std::string& b : bodies) {
-            reply.clear();
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, b.c_str());
-            const CURLcode result = curl_easy_perform(curl);
-            if (result != CURLE_OK || reply.find("<html") == std::string::npos) {
-                std::fprintf(stderr, "bare exchange failed: %s\n", curl_easy_strerror(result));
+            if (!bare.post(b) || bare.reply().find("<html") == std::string::npos) {
+                std::fprintf(stderr, "bare exchange failed: %s\n", bare.error());
                 return 1;
             }
         }
@@ -156,11 +132,9 @@ int main(int argc, char** argv) {
         if (r == 0)
             std::printf("the loop made %zu requests for %d messages\n", bodies.size(), count);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
 
-    const double l = static_cast<double>(median(loopTimes)) / 1e6;
-    const double b = static_cast<double>(median(bareTimes)) / 1e6;
+    const double l = bench::medianMs(loopTimes);
+    const double b = bench::medianMs(bareTimes);
     std::printf("%d outbox messages over HTTPS: send loop %.1f ms, bare libcurl loop of the same requests "
                 "%.1f ms, ratio %.2f (median of %d rounds; target <= 1.50)\n",
                 count, l, b, b > 0 ? l / b : 0.0, rounds);
