@@ -86,8 +86,8 @@ QString frmWebBrowser::getUrl(const QString& request) {
     QString result;
     const bool send = isSendRequest(request);
     s.sendOutcomeUnknown = false;
-    // libcurl's own resend on a dead kept connection would repeat a send.
-    client.setFreshConnection(send);
+    // A send repeated by the transport could deliver the messages twice.
+    client.setAtMostOnce(send);
 
     if (config.gatewayHost.isEmpty()) {
         // Not a network failure the user could fix by waiting: say where the

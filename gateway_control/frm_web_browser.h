@@ -36,7 +36,7 @@ public:
     // without its frame), or "" after a failure that the caller's
     // CheckGatewayReply turns into 28379; in raw mode the whole page.
     // Raises 28379 itself after three doubtful replies. A send request
-    // ("CMD=14&...") goes over a new connection and is never asked again once
+    // ("CMD=14&...") is never made twice by the transport, nor asked again once
     // it may have reached the gateway: a doubtful or missing reply then
     // returns "" at once and sets ModuleState::sendOutcomeUnknown.
     // Precondition: called on the thread that owns this window.

@@ -3,6 +3,9 @@
 #include "platform/net/cp1252.h"
 #include "platform/net/curl_handle.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace net {
 namespace {
 
@@ -10,10 +13,57 @@ namespace {
 // exhausting memory.
 constexpr qsizetype kMaxReplyBytes = 512 * 1024 * 1024;
 
+// A kept connection idle longer than this is not used for a request that
+// must arrive at most once: servers close idle connections after a few
+// seconds, and a request that races that close can neither be resent nor
+// known to have arrived.
+constexpr long kAtMostOnceIdleSeconds = 2;
+
 struct ExchangeState {
     QByteArray body;
     QByteArray statusLine;
     bool overflow = false;
+};
+
+// The request body, handed to libcurl a piece at a time so that every
+// rewind comes through onSeek.
+struct Upload {
+    QByteArray data;
+    qsizetype offset = 0;
+    bool atMostOnce = false;
+    // A response began since the body was last started: a rewind then
+    // answers it (an authentication round), it does not repeat a request
+    // that went unanswered.
+    bool answered = false;
+};
+
+size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+    auto* upload = static_cast<Upload*>(user);
+    const qsizetype room = static_cast<qsizetype>(size * count);
+    const qsizetype bytes = std::min(room, upload->data.size() - upload->offset);
+    std::memcpy(buffer, upload->data.constData() + upload->offset, static_cast<size_t>(bytes));
+    upload->offset += bytes;
+    return static_cast<size_t>(bytes);
+}
+
+// libcurl sends a request again by itself when a kept connection dies
+// before any reply byte came; the server may have had the whole request
+// by then. For a request that must arrive at most once that rewind fails
+// the exchange instead.
+int onSeek(void* user, curl_off_t offset, int origin) {
+    auto* upload = static_cast<Upload*>(user);
+    if (origin != SEEK_SET || offset != 0)
+        return CURL_SEEKFUNC_CANTSEEK;
+    if (upload->atMostOnce && upload->offset > 0 && !upload->answered)
+        return CURL_SEEKFUNC_FAIL;
+    upload->offset = 0;
+    upload->answered = false;
+    return CURL_SEEKFUNC_OK;
+}
+
+struct HeaderState {
+    ExchangeState* exchange;
+    Upload* upload;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -28,13 +78,15 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
-    auto* state = static_cast<ExchangeState*>(user);
+    auto* state = static_cast<HeaderState*>(user);
     const size_t bytes = size * count;
     const QByteArray line(data, static_cast<qsizetype>(bytes));
     // Each response (a proxy's CONNECT answer, an authentication round)
     // starts with its status line; the last one is the server's.
-    if (line.startsWith("HTTP/"))
-        state->statusLine = line.trimmed();
+    if (line.startsWith("HTTP/")) {
+        state->exchange->statusLine = line.trimmed();
+        state->upload->answered = true;
+    }
     return bytes;
 }
 
@@ -106,21 +158,27 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     if (secureProtocols_ != 0)
         curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
 
-    const QByteArray body = toCp1252(data);
+    Upload upload;
+    upload.data = toCp1252(data);
+    upload.atMostOnce = atMostOnce_;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
     headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload.data.size()));
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, onRead);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, onSeek);
+    curl_easy_setopt(curl, CURLOPT_SEEKDATA, &upload);
 
     ExchangeState state;
+    HeaderState headerState{&state, &upload};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
-    if (freshConnection_)
-        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headerState);
+    if (atMostOnce_)
+        curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, kAtMostOnceIdleSeconds);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
@@ -140,6 +198,8 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_SEEKDATA, nullptr);
     curl_slist_free_all(headers);
 
     if (result != CURLE_OK) {

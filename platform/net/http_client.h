@@ -58,11 +58,12 @@ public:
     // A request that is not safe to repeat must not be repeated while this
     // is true, whatever came back.
     bool requestMayHaveArrived() const { return mayHaveArrived_; }
-    // Exchanges over a new connection, never a kept one. libcurl sends a
-    // request again by itself when a kept connection turns out dead; for a
-    // request that must reach the server at most once that resend is a
-    // second delivery.
-    void setFreshConnection(bool fresh) { freshConnection_ = fresh; }
+    // The request must reach the server at most once: the transport never
+    // sends it a second time by itself (libcurl would, when a kept
+    // connection turns out dead under it), and a kept connection is used
+    // only while recently active. Such a failure may have delivered the
+    // request: requestMayHaveArrived() says so.
+    void setAtMostOnce(bool atMostOnce) { atMostOnce_ = atMostOnce; }
 
     int flags() const { return flags_; }
     int secureProtocols() const { return secureProtocols_; }
@@ -80,7 +81,7 @@ private:
     QString errorText_;
     bool reusedConnection_ = false;
     bool mayHaveArrived_ = false;
-    bool freshConnection_ = false;
+    bool atMostOnce_ = false;
 };
 
 } // namespace net

@@ -105,16 +105,22 @@ TEST_F(Transport, ASendWhoseReplyIsLostIsMadeOnceAndOtherRequestsAreRetried) {
     }
 }
 
-TEST_F(Transport, ASendGoesOverANewConnectionAndACertainFailureIsNoUnknownOutcome) {
+// A send keeps to the connection of the requests before it; when the
+// server drops that connection under the send, the send is not made again.
+TEST_F(Transport, ASendOverAKeptConnectionIsMadeOnceAndACertainFailureIsNoUnknownOutcome) {
     const QString send = QStringLiteral("CMD=14&") + creditRequest().mid(6) + QStringLiteral("&SENDDATA=");
     sim_.fault({{"reply", "01 x"}, {"count", "2"}});
     EXPECT_EQ(web().getUrl(creditRequest()), QStringLiteral("01 x"));
     EXPECT_EQ(web().getUrl(send), QStringLiteral("01 x"));
     EXPECT_FALSE(state().sendOutcomeUnknown);
+    sim_.fault({{"drop", "1"}, {"count", "5"}});
+    EXPECT_EQ(web().getUrl(send), QString());
+    EXPECT_TRUE(state().sendOutcomeUnknown);
     const QJsonArray requests = sim_.requests();
-    ASSERT_EQ(requests.size(), 2);
-    EXPECT_NE(requests[0].toObject()[QStringLiteral("remote_port")].toInt(),
-              requests[1].toObject()[QStringLiteral("remote_port")].toInt());
+    ASSERT_EQ(requests.size(), 3);
+    for (int i : {1, 2})
+        EXPECT_EQ(requests[i].toObject()[QStringLiteral("remote_port")].toInt(),
+                  requests[0].toObject()[QStringLiteral("remote_port")].toInt());
 
     // Refused before anything was sent: the messages may go again.
     sim_.reset();

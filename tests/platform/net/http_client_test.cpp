@@ -214,45 +214,53 @@ TEST_F(HttpClientTest, RequestMayHaveArrivedIsFalseOnlyWhenNothingWasSent) {
 }
 
 // A kept connection the server drops under a request: libcurl's own resend
-// delivers the request a second time, unless the exchange asked for a new
-// connection.
-TEST_F(HttpClientTest, FreshConnectionIsNeverResentByTheTransport) {
-    for (bool fresh : {false, true}) {
+// delivers the request a second time, unless the request must arrive at
+// most once; otherwise such a request keeps using the kept connection.
+TEST_F(HttpClientTest, AtMostOnceIsNeverResentByTheTransport) {
+    for (bool once : {false, true}) {
         ASSERT_TRUE(sim.reset());
         net::HttpClient first = client(false);
         QString reply;
         ASSERT_TRUE(first.exchange(creditRequest(), reply));
+        net::HttpClient kept = client(false);
+        kept.setAtMostOnce(once);
+        ASSERT_TRUE(kept.exchange(creditRequest(), reply));
+        EXPECT_TRUE(kept.reusedConnection()) << once;
         ASSERT_TRUE(sim.fault({{"drop", "1"}, {"count", "1"}}));
         net::HttpClient http = client(false);
-        http.setFreshConnection(fresh);
+        http.setAtMostOnce(once);
         const bool answered = http.exchange(creditRequest(), reply);
-        EXPECT_FALSE(http.reusedConnection()) << fresh;
         const QJsonArray requests = sim.requests();
-        if (fresh) {
+        const int port = requests[0].toObject().value(QStringLiteral("remote_port")).toInt();
+        if (once) {
             EXPECT_FALSE(answered);
             EXPECT_TRUE(http.requestMayHaveArrived());
-            ASSERT_EQ(requests.size(), 2) << "the request went out once";
-            EXPECT_NE(requests[1].toObject().value(QStringLiteral("remote_port")).toInt(),
-                      requests[0].toObject().value(QStringLiteral("remote_port")).toInt());
+            ASSERT_EQ(requests.size(), 3) << "the request went out once";
+            EXPECT_EQ(requests[2].toObject().value(QStringLiteral("remote_port")).toInt(), port);
         } else {
-            // What the fresh connection guards against.
-            EXPECT_EQ(requests.size(), 3) << "libcurl no longer resends on a dead kept connection";
+            // What the at-most-once request guards against.
+            EXPECT_EQ(requests.size(), 4) << "libcurl no longer resends on a dead kept connection";
         }
     }
 }
 
 TEST_F(HttpClientTest, ManualProxyWithTheRightCredentials) {
+    // An authentication round is answered, so an at-most-once request may
+    // be sent again for it.
     for (bool tls : {false, true}) {
-        net::HttpClient http = client(tls);
-        http.setProxy(QStringLiteral("127.0.0.1:%1").arg(sim.proxyPort()));
-        http.setProxyUsername(QStringLiteral("pu"));
-        http.setProxyPassword(QStringLiteral("pp"));
-        QString reply;
-        EXPECT_TRUE(http.exchange(creditRequest(), reply)) << tls << http.errorText().toStdString();
-        EXPECT_EQ(http.statusText(), QStringLiteral("OK"));
-        EXPECT_TRUE(reply.contains(QStringLiteral("01 10.00 SMS")));
+        for (bool once : {false, true}) {
+            net::HttpClient http = client(tls);
+            http.setAtMostOnce(once);
+            http.setProxy(QStringLiteral("127.0.0.1:%1").arg(sim.proxyPort()));
+            http.setProxyUsername(QStringLiteral("pu"));
+            http.setProxyPassword(QStringLiteral("pp"));
+            QString reply;
+            EXPECT_TRUE(http.exchange(creditRequest(), reply)) << tls << once << http.errorText().toStdString();
+            EXPECT_EQ(http.statusText(), QStringLiteral("OK"));
+            EXPECT_TRUE(reply.contains(QStringLiteral("01 10.00 SMS")));
+        }
     }
-    EXPECT_EQ(sim.requests().size(), 2);
+    EXPECT_EQ(sim.requests().size(), 4);
 }
 
 TEST_F(HttpClientTest, ManualProxyRefusesWrongCredentials) {
