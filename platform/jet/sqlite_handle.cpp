@@ -123,6 +123,11 @@ Connection Connection::open(const QString& path) {
                            QStringLiteral("Unrecognized database format '%1' (%2).").arg(path, e.text()));
         throw;
     }
+    // A write-ahead log makes each commit one flush of one file instead of
+    // three, and every commit is still on the disk before it returns. A file
+    // that cannot take the log (read-only) keeps its rollback journal.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     return c;
 }
 

@@ -217,7 +217,7 @@ TEST_F(DesktopFixture, ADatabaseItCannotUseEndsTheLoadWithItsName) {
          [&] {
              jet::Connection::setBusyTimeoutMs(50);
              locker.emplace(jet::Connection::open(sms));
-             locker->exec("BEGIN EXCLUSIVE");
+             locker->exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
          },
          "DBSMS.MDB", ""},
         {"read-only", [&] { QFile::setPermissions(sms, QFileDevice::ReadOwner | QFileDevice::ReadUser); },

@@ -92,7 +92,8 @@ TEST_F(JetErrors, AFileLockedByAnotherProgramGivesALockError) {
     const QString path = dbsms();
     Connection::setBusyTimeoutMs(50);
     Connection other = Connection::open(path);
-    other.exec("BEGIN EXCLUSIVE");
+    // The way another program shuts others out of a file kept with a log.
+    other.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
     const JetError e = bindError(path, "MESSAGGI");
     EXPECT_EQ(e.number(), errLocked) << e.what();
     EXPECT_TRUE(e.text().contains(path)) << e.what();
