@@ -11,6 +11,10 @@
 #include <functional>
 #include <memory>
 
+namespace jet {
+class LogSync;
+}
+
 // DESKTOP, the main window, without its widgets: its data controls, what its
 // panels, tree and buttons show, and the procedures of its load, folders and
 // settings. The window (desktop_window.h) only wires widgets to this.
@@ -149,10 +153,11 @@ private:
     struct LoopScope;
     friend struct LoopScope;
     void setProgress(bool visible, int maximum, int value);
-    // One outbox row of LOOP_ through the gateway window; false when the
-    // loop must stop.
     void walkRows(const QString& folder, const QString& rows, const std::function<bool()>& step);
-    bool sendRow();
+    // One outbox row of LOOP_ through the gateway window; false when the
+    // loop must stop. With logSync, a sent row's write goes to the disk
+    // while the credit is asked for, and is there before the next send.
+    bool sendRow(jet::LogSync* logSync);
     void refreshRow();
     jet::DataControl LOOP_;
     bool loopRunning_ = false;

@@ -6,6 +6,7 @@
 #include "desktop/invia_quor.h"
 #include "desktop/module1.h"
 #include "platform/forms/boxes.h"
+#include "platform/jet/log_sync.h"
 
 #include <cstdio>
 #include <functional>
@@ -111,7 +112,19 @@ void Desktop::invia() {
     if (loopRunning_)
         return;
     LoopScope scope(*this);
-    walkRows(kOutbox, kOutbox, [this] { return sendRow(); });
+    jet::LogSync logSync;
+    bool deferred = false;
+    bool asked = false;
+    walkRows(kOutbox, kOutbox, [&] {
+        // A sent row must be on the disk before the next message leaves
+        // (else a crash of the system could have it sent again), but the
+        // wait for the disk need not hold up the credit query meanwhile.
+        if (!asked) {
+            asked = true;
+            deferred = LOOP_.recordset().deferLogFlush();
+        }
+        return sendRow(deferred ? &logSync : nullptr);
+    });
 }
 
 // Shows `folder` in MSG and walks `rows` through the loop's own record set,
@@ -144,7 +157,7 @@ void Desktop::walkRows(const QString& folder, const QString& rows, const std::fu
     attempt([&] { MSG.refresh(); });
 }
 
-bool Desktop::sendRow() {
+bool Desktop::sendRow(jet::LogSync* logSync) {
     Module1& m = module1();
     jet::Recordset& rs = LOOP_.recordset();
     m.ID_ORDINE.clear();
@@ -183,17 +196,21 @@ bool Desktop::sendRow() {
         }
         rs.update();
     });
-    if (written)
-        return true;
-    attempt([&] { rs.cancelUpdate(); });
+    if (!written)
+        attempt([&] { rs.cancelUpdate(); });
     if (!forwarded)
         return true;
-    // The gateway has this message but the outbox still holds it: sending
-    // on would pile up more such rows, each of which a later send repeats.
+    if (written && logSync)
+        logSync->start(*rs.connection());
+    INVIA_QUOR().aggiornaCredito();
+    if (written && (!logSync || logSync->wait()))
+        return true;
+    // The gateway has this message but the outbox may still hold it:
+    // sending on would pile up more such rows, each of which a later send
+    // repeats.
     std::fprintf(stderr,
-                 "Pelmar: a sent message could not be moved to the sent folder (order %s); "
-                 "the send stops\n",
-                 qPrintable(m.ID_ORDINE));
+                 "Pelmar: a sent message could not be %s (order %s); the send stops\n",
+                 written ? "put on the disk" : "moved to the sent folder", qPrintable(m.ID_ORDINE));
     return false;
 }
 

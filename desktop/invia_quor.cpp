@@ -191,6 +191,18 @@ void InviaQuor::CHECK_CREDITO() {
 
 void InviaQuor::invia() {
     invia(desktop_.MSG.recordset());
+    if (module1().COD_INVIO == 0)
+        aggiornaCredito();
+}
+
+void InviaQuor::aggiornaCredito() {
+    Module1& m = module1();
+    try {
+        m.CREDITO = call(control(), ctl::GetCredit).toDouble();
+        desktop_.setPanel(3, QStringLiteral("Credito: ") + creditText(m.CREDITO));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Pelmar: after a forwarded message: %s\n", e.what());
+    }
 }
 
 void InviaQuor::invia(const jet::Recordset& row) {
@@ -266,10 +278,10 @@ void InviaQuor::invia(const jet::Recordset& row) {
     const int status = get(*msg, sendMessage::Status).toLong();
     m.COD_INVIO = sendResultCode(status);
     const bool forwarded = status == orvanta::ORVANTA_MESSAGESEND_FORWARD;
-    // Once the gateway has the message, nothing may make it look unsent:
-    // a failure of the credit query or of reading the order identifiers
-    // would leave the row in the outbox and the next send would send it
-    // again. Those steps are then skipped on failure.
+    // Once the gateway has the message, nothing may make it look unsent: a
+    // failure of reading the order identifiers would leave the row in the
+    // outbox and the next send would send it again. Those steps are then
+    // skipped on failure.
     auto afterForward = [&](const std::function<void()>& step) {
         if (!forwarded) {
             step();
@@ -281,12 +293,6 @@ void InviaQuor::invia(const jet::Recordset& row) {
             std::fprintf(stderr, "Pelmar: after a forwarded message: %s\n", e.what());
         }
     };
-    if (forwarded) {
-        afterForward([&] {
-            m.CREDITO = call(sms, ctl::GetCredit).toDouble();
-            desktop_.setPanel(3, QStringLiteral("Credito: ") + creditText(m.CREDITO));
-        });
-    }
     afterForward([&] {
         if (get(queue, sendQueue::CountMessageForward).toLong() < 1)
             return;

@@ -45,9 +45,13 @@ public:
     // reached the gateway, no reply came) raises nothing and leaves
     // COD_INVIO at kErrInvioEsitoSconosciuto.
     void invia();
-    // The same for a row of another record set: the send loop walks one of
-    // its own, which the user's clicks cannot move.
+    // The same for a row of another record set, except that the credit is
+    // left to the caller: the send loop walks a set of its own, which the
+    // user's clicks cannot move, and writes the row before the credit.
     void invia(const jet::Recordset& row);
+    // After a forwarded message: CREDITO and panel 3 from the gateway. A
+    // failure changes neither and is not raised: the message stays sent.
+    void aggiornaCredito();
     // The delivery state of ID_ORDINE for NUM_CELL into COD_NOTIFICA.
     void controllo();
     // After controllo: true when the gateway gave a report for NUM_CELL under

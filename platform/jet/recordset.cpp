@@ -31,6 +31,7 @@ Recordset::~Recordset() = default;
 
 void Recordset::close() {
     rowStatement_ = Statement();
+    updates_.clear();
     connection_.reset();
     open_ = false;
     table_.clear();
@@ -372,12 +373,21 @@ void Recordset::update() {
         QStringList sets;
         for (const QString& n : names)
             sets << n + QStringLiteral(" = ?");
-        Statement change(*connection_,
-                         QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table_, sets.join(',')));
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table_, sets.join(','));
+        auto it = updates_.find(sql);
+        if (it == updates_.end())
+            it = updates_.emplace(sql, Statement(*connection_, sql)).first;
+        Statement& change = it->second;
         for (qsizetype i = 0; i < values.size(); ++i)
             change.bind(int(i) + 1, values[i]);
         change.bindInt64(int(values.size()) + 1, keys_[pos_]);
-        change.step();
+        try {
+            change.step();
+        } catch (...) {
+            change.reset();
+            throw;
+        }
+        change.reset();
         cache_.erase(keys_[pos_]);
         if (sqlite3_changes(connection_->handle()) == 0) {
             discardEdit();

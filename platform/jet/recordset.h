@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -94,6 +95,12 @@ public:
     // The position of the row last written by Update (-1 before any).
     int lastModifiedPosition() const { return lastModified_; }
 
+    // Updates of this set stop waiting for the disk until the next Refresh
+    // (Connection::deferLogFlush); false when the file cannot.
+    bool deferLogFlush() { return open_ && connection_ && connection_->deferLogFlush(); }
+    // The open connection, for a LogSync; null while the set is closed.
+    const Connection* connection() const { return connection_.get(); }
+
     // For grids: every position of the key set, deleted rows included.
     int rowCount() const { return int(keys_.size()); }
     bool isDeletedAt(int position) const;
@@ -141,6 +148,9 @@ private:
     Row buffer_;
     std::vector<bool> dirty_;
     mutable Statement rowStatement_;
+    // The UPDATE of each set of changed fields, prepared once per Refresh:
+    // a walk that writes every row would otherwise prepare it every time.
+    std::map<QString, Statement> updates_;
     mutable std::unordered_map<std::int64_t, std::unique_ptr<Row>> cache_;
 };
 

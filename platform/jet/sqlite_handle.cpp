@@ -161,6 +161,27 @@ Connection::~Connection() {
         sqlite3_close_v2(db_);
 }
 
+bool Connection::deferLogFlush() {
+    if (!db_ || isReadOnly())
+        return false;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    const bool logged = sqlite3_step(stmt) == SQLITE_ROW &&
+                        sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
+    sqlite3_finalize(stmt);
+    // With a log, skipping the wait can lose the last commits to a crash of
+    // the system but never corrupt the file; without one it could.
+    return logged && sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+sqlite3_file* Connection::logFile() const {
+    sqlite3_file* file = nullptr;
+    if (!db_ || sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &file) != SQLITE_OK)
+        return nullptr;
+    return file && file->pMethods ? file : nullptr;
+}
+
 bool Connection::isReadOnly() const {
     return db_ && sqlite3_db_readonly(db_, "main") == 1;
 }

@@ -7,6 +7,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_file;
 
 namespace jet {
 
@@ -37,6 +38,15 @@ public:
     void exec(const QString& sql);
     // Throws a JetError for the connection's last error, with context.
     [[noreturn]] void fail(int code, const QString& context) const;
+
+    // From now on commits return once they are in the file's log, without
+    // waiting for the disk: safe from a crash of the program at once, from
+    // a crash of the system once a LogSync has run (log_sync.h). False, and
+    // commits keep waiting for the disk, when the file has no log (one that
+    // is read-only).
+    bool deferLogFlush();
+    // The open log file, for LogSync; null when there is none.
+    sqlite3_file* logFile() const;
 
     // How long a statement waits for another program's lock before failing.
     static void setBusyTimeoutMs(int ms);

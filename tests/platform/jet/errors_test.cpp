@@ -126,8 +126,21 @@ TEST_F(JetErrors, AWriteBlockedByAnotherProgramFailsAndKeepsTheRow) {
     Connection::setBusyTimeoutMs(2000);
     // The edit stays pending, as in the engine: it can be retried or cancelled.
     EXPECT_EQ(rs.editMode(), Recordset::EditMode::Edit);
+    rs.update();
+    EXPECT_EQ(rs.field("TIPO").toInt(), 2);
+    rs.edit();
+    rs.setField("TIPO", 3);
     rs.cancelUpdate();
-    EXPECT_EQ(rs.field("TIPO").toInt(), 1);
+    EXPECT_EQ(rs.field("TIPO").toInt(), 2);
+    rs.edit();
+    rs.setField("STATO", "Inviato");
+    rs.update();
+    rs.edit();
+    rs.setField("TIPO", 1);
+    rs.update();
+    dc.refresh();
+    EXPECT_EQ(dc.recordset().field("TIPO").toInt(), 1);
+    EXPECT_EQ(dc.recordset().field("STATO").toString(), "Inviato");
 }
 
 TEST_F(JetErrors, AReadOnlyFileIsReadButNotWritten) {
@@ -139,6 +152,7 @@ TEST_F(JetErrors, AReadOnlyFileIsReadButNotWritten) {
     DataControl dc;
     bind(dc, path, "MESSAGGI");
     EXPECT_TRUE(dc.isReadOnly());
+    EXPECT_FALSE(dc.recordset().deferLogFlush());
     EXPECT_EQ(dc.recordset().recordCount(), 1);
     dc.recordset().edit();
     dc.recordset().setField("TIPO", 2);
