@@ -19,30 +19,27 @@ constexpr qsizetype kMaxReplyBytes = 512 * 1024 * 1024;
 // known to have arrived.
 constexpr long kAtMostOnceIdleSeconds = 2;
 
+// One exchange as the callbacks see it: the request body, handed to libcurl
+// a piece at a time so that every rewind comes through onSeek, and the reply.
 struct ExchangeState {
-    QByteArray body;
-    QByteArray statusLine;
-    bool overflow = false;
-};
-
-// The request body, handed to libcurl a piece at a time so that every
-// rewind comes through onSeek.
-struct Upload {
-    QByteArray data;
-    qsizetype offset = 0;
+    QByteArray request;
+    qsizetype sent = 0;
     bool atMostOnce = false;
     // A response began since the body was last started: a rewind then
     // answers it (an authentication round), it does not repeat a request
     // that went unanswered.
     bool answered = false;
+    QByteArray body;
+    QByteArray statusLine;
+    bool overflow = false;
 };
 
 size_t onRead(char* buffer, size_t size, size_t count, void* user) {
-    auto* upload = static_cast<Upload*>(user);
+    auto* state = static_cast<ExchangeState*>(user);
     const qsizetype room = static_cast<qsizetype>(size * count);
-    const qsizetype bytes = std::min(room, upload->data.size() - upload->offset);
-    std::memcpy(buffer, upload->data.constData() + upload->offset, static_cast<size_t>(bytes));
-    upload->offset += bytes;
+    const qsizetype bytes = std::min(room, state->request.size() - state->sent);
+    std::memcpy(buffer, state->request.constData() + state->sent, static_cast<size_t>(bytes));
+    state->sent += bytes;
     return static_cast<size_t>(bytes);
 }
 
@@ -51,20 +48,15 @@ size_t onRead(char* buffer, size_t size, size_t count, void* user) {
 // by then. For a request that must arrive at most once that rewind fails
 // the exchange instead.
 int onSeek(void* user, curl_off_t offset, int origin) {
-    auto* upload = static_cast<Upload*>(user);
+    auto* state = static_cast<ExchangeState*>(user);
     if (origin != SEEK_SET || offset != 0)
         return CURL_SEEKFUNC_CANTSEEK;
-    if (upload->atMostOnce && upload->offset > 0 && !upload->answered)
+    if (state->atMostOnce && state->sent > 0 && !state->answered)
         return CURL_SEEKFUNC_FAIL;
-    upload->offset = 0;
-    upload->answered = false;
+    state->sent = 0;
+    state->answered = false;
     return CURL_SEEKFUNC_OK;
 }
-
-struct HeaderState {
-    ExchangeState* exchange;
-    Upload* upload;
-};
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<ExchangeState*>(user);
@@ -78,14 +70,14 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
-    auto* state = static_cast<HeaderState*>(user);
+    auto* state = static_cast<ExchangeState*>(user);
     const size_t bytes = size * count;
     const QByteArray line(data, static_cast<qsizetype>(bytes));
     // Each response (a proxy's CONNECT answer, an authentication round)
     // starts with its status line; the last one is the server's.
     if (line.startsWith("HTTP/")) {
-        state->exchange->statusLine = line.trimmed();
-        state->upload->answered = true;
+        state->statusLine = line.trimmed();
+        state->answered = true;
     }
     return bytes;
 }
@@ -158,25 +150,22 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     if (secureProtocols_ != 0)
         curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
 
-    Upload upload;
-    upload.data = toCp1252(data);
-    upload.atMostOnce = atMostOnce_;
+    ExchangeState state;
+    state.request = toCp1252(data);
+    state.atMostOnce = atMostOnce_;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
     headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload.data.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(state.request.size()));
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, onRead);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &state);
     curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, onSeek);
-    curl_easy_setopt(curl, CURLOPT_SEEKDATA, &upload);
-
-    ExchangeState state;
-    HeaderState headerState{&state, &upload};
+    curl_easy_setopt(curl, CURLOPT_SEEKDATA, &state);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headerState);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
     if (atMostOnce_)
         curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, kAtMostOnceIdleSeconds);
     char errorBuffer[CURL_ERROR_SIZE] = {};
