@@ -12,14 +12,21 @@ namespace desktop {
 
 namespace {
 
-// While a loop runs, its progress shows in fbarra.
+// While a loop runs, its progress shows in fbarra, at the screen's pace
+// rather than at every row.
 class ProgressWiring {
 public:
-    ProgressWiring(Desktop& logic, QFrame* panel, QProgressBar* bar) {
-        connection_ = QObject::connect(&logic, &Desktop::progressChanged, panel, [&logic, panel, bar] {
-            bar->setRange(0, std::max(0, logic.progressMaximum()));
-            bar->setValue(std::min(logic.progressValue(), bar->maximum()));
-            panel->setVisible(logic.progressVisible());
+    ProgressWiring(Desktop& logic, QFrame* panel, QProgressBar* bar)
+        : show_([&logic, panel, bar] {
+              bar->setRange(0, std::max(0, logic.progressMaximum()));
+              bar->setValue(std::min(logic.progressValue(), bar->maximum()));
+              panel->setVisible(logic.progressVisible());
+          }) {
+        connection_ = QObject::connect(&logic, &Desktop::progressChanged, panel, [this, &logic] {
+            if (logic.loopRunning() && logic.progressVisible())
+                show_.request();
+            else
+                show_.flush();
         });
     }
     ~ProgressWiring() { QObject::disconnect(connection_); }
@@ -27,6 +34,7 @@ public:
     ProgressWiring& operator=(const ProgressWiring&) = delete;
 
 private:
+    forms::UpdateThrottle show_;
     QMetaObject::Connection connection_;
 };
 

@@ -54,7 +54,12 @@ DesktopWindow::DesktopWindow(const QString& programFolder, QWidget* splash, QWid
     buildMenus();
     logic_.passwordPrompt = [this] { return PASSWORD_Show(); };
     logic_.filtroRub = [this] { filtro_rub(); };
-    connect(&logic_, &Desktop::changed, this, &DesktopWindow::sync);
+    connect(&logic_, &Desktop::changed, this, [this] {
+        if (logic_.loopRunning())
+            syncThrottle_.request();
+        else
+            syncThrottle_.flush();
+    });
     resize(px(11880), px(7470) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());

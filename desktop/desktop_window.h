@@ -3,6 +3,7 @@
 #include "desktop/desktop.h"
 #include "desktop/desktop_resize.h"
 #include "desktop/message_grid_model.h"
+#include "platform/forms/update_throttle.h"
 
 #include <QMainWindow>
 
@@ -124,6 +125,8 @@ private:
     QString searchError_;
 
     Desktop logic_;
+    // While a loop runs the panels change at every row.
+    forms::UpdateThrottle syncThrottle_{[this] { sync(); }};
     DesktopLayout layout_;
     QWidget* splash_;
     QList<MessageGridModel*> models_;

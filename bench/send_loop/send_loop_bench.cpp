@@ -1,12 +1,14 @@
 // Usage: bench_send_loop [count] [rounds]  (defaults 1000 and 3)
-// Times the main window's send loop over an outbox of count messages, sent
-// through the control to the simulator over HTTPS, against the very send
-// requests the loop made, replayed by a bare libcurl loop over one reused
+// Times the send button of the main window, shown on the offscreen platform,
+// over an outbox of count messages sent through the control to the simulator
+// over HTTPS, against the very requests the loop made (each send and the
+// credit query after it), replayed by a bare libcurl loop over one reused
 // handle; over several rounds, and prints the median of each and their ratio
 // (target: at most 1.5).
 
 #include "bench/support/bare_exchange.h"
 #include "desktop/desktop.h"
+#include "desktop/desktop_window.h"
 #include "desktop/module1.h"
 #include "gateway_control/orvanta_activex.h"
 #include "platform/jet/sqlite_handle.h"
@@ -87,17 +89,19 @@ int main(int argc, char** argv) {
     desktop::initSharedState(dir.path());
     desktop::module1().ACC_LOGIN = kUser;
     desktop::module1().ACC_PASSWORD = kPassword;
-    desktop::Desktop d(dir.path());
+    desktop::DesktopWindow w(dir.path());
+    desktop::Desktop& d = w.logic();
     d.controlFactory = [] { return orvanta::OrvantaActiveX::create(); };
-    if (d.load() != desktop::Desktop::LoadOutcome::Loaded) {
+    if (!w.load()) {
         std::fprintf(stderr, "the main window did not load\n");
         return 1;
     }
+    w.show();
     // One message first: the gateway window is loaded and the browser test
     // and the connection are done outside the clock.
     fillOutbox(dbsms, 1);
     d.calcola(0);
-    d.MyButton2_Click();
+    w.MyButton2_Click();
 
     bench::BareExchange bare(sim.scriptUrl(true).toStdString(), sim.certPath().toStdString());
 
@@ -108,7 +112,7 @@ int main(int argc, char** argv) {
         d.calcola(0);
         sim.reset(); // the request log only
         clock.start();
-        d.MyButton2_Click();
+        w.MyButton2_Click();
         loopTimes.push_back(clock.nsecsElapsed());
         std::vector<std::string> bodies;
         for (const QString& b : sim.requestBodies())

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -405,6 +406,9 @@ TEST_F(Loops, ButtonsAreOffWhileALoopRunsAndNoSecondLoopStarts) {
     EXPECT_FALSE(w.fbarra->isVisible());
     EXPECT_TRUE(w.MyButton2->isEnabled());
     EXPECT_TRUE(w.MyButton4->isEnabled());
+    // The panels follow a loop at the screen's pace; its last state shows.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(w.panels[i]->text(), d.panel(i + 1)) << i;
     const int sent = sends();
     EXPECT_EQ(sent, 1);
     int inSent = 0;
