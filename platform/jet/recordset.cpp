@@ -381,12 +381,7 @@ void Recordset::update() {
         for (qsizetype i = 0; i < values.size(); ++i)
             change.bind(int(i) + 1, values[i]);
         change.bindInt64(int(values.size()) + 1, keys_[pos_]);
-        try {
-            change.step();
-        } catch (...) {
-            change.reset();
-            throw;
-        }
+        change.step(); // a failing step resets the statement itself
         change.reset();
         cache_.erase(keys_[pos_]);
         if (sqlite3_changes(connection_->handle()) == 0) {
