@@ -45,10 +45,17 @@ int Main(QApplication& app) {
     // The main window's close ends the program, not the splash's.
     app.setQuitOnLastWindowClosed(false);
     platform::system::SingleInstance instance(QStringLiteral("Pelmar"));
-    if (!instance.acquired()) {
+    if (instance.state() == platform::system::SingleInstance::State::AnotherCopyRuns) {
         forms::MsgBox(QStringLiteral("Procedura in esecuzione."), forms::vbCritical | forms::vbOKOnly,
                       programTitle());
         return 0;
+    }
+    // No place for the lock at all (no usable runtime, temporary or cache
+    // folder): said as such, never taken for a running copy.
+    if (!instance.acquired()) {
+        forms::MsgBox(QStringLiteral("Impossibile creare la cartella ") + instance.lockFolder(),
+                      forms::vbCritical | forms::vbOKOnly, programTitle());
+        return 1;
     }
 
     SPLASH splash;

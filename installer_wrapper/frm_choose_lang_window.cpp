@@ -3,12 +3,25 @@
 #include "installer_wrapper/unt_global.h"
 #include "installer_wrapper/unt_global_windows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+// The program's own icon when it has one, else the style's question icon:
+// the dialog asks the user something.
+QIcon dialogIcon(const QWidget* dialog) {
+    const QIcon own = QApplication::windowIcon();
+    return own.isNull() ? dialog->style()->standardIcon(QStyle::SP_MessageBoxQuestion) : own;
+}
+
+} // namespace
 
 TFormChooseLangWindow::TFormChooseLangWindow(const forms::BoxRequest& request, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -23,10 +36,15 @@ TFormChooseLangWindow::TFormChooseLangWindow(const forms::BoxRequest& request, Q
     cmbLanguages->setCurrentIndex(request.preselected);
     xpbtnOK = new QPushButton(QStringLiteral("OK"), this);
     xpbtnOK->setDefault(true);
+    imgIcon = new QLabel(this);
+    imgIcon->setPixmap(dialogIcon(this).pixmap(32, 32));
+    imgIcon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(labChooseLang, 0, 0, 1, 2);
-    grid->addWidget(cmbLanguages, 1, 0);
-    grid->addWidget(xpbtnOK, 1, 1);
+    grid->addWidget(imgIcon, 0, 0, 2, 1);
+    grid->addWidget(labChooseLang, 0, 1, 1, 2);
+    grid->addWidget(cmbLanguages, 1, 1);
+    grid->addWidget(xpbtnOK, 1, 2);
+    grid->setColumnStretch(1, 1);
     connect(xpbtnOK, &QPushButton::clicked, this, &QDialog::accept);
     untGlobal::CenterWindow(this);
     move(pos() + QPoint(65, 80));

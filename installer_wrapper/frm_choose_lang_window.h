@@ -16,6 +16,7 @@ public:
     explicit TFormChooseLangWindow(const forms::BoxRequest& request, QWidget* parent = nullptr);
     int chosen() const;
 
+    QLabel* imgIcon = nullptr;
     QLabel* labChooseLang = nullptr;
     QComboBox* cmbLanguages = nullptr;
     QPushButton* xpbtnOK = nullptr;

@@ -3,6 +3,7 @@
 #include "installer_wrapper/frm_choose_lang.h"
 #include "installer_wrapper/unt_app_version.h"
 #include "installer_wrapper/unt_brask_crypt.h"
+#include "platform/system/run_folder.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,8 @@ public:
     QString WrapFolder;
     QString EnginePath;
     QString LibraryPath;
+    // WrapFolder as this run's own folder, held from extraction to clean-up.
+    platform::system::RunFolder runFolder;
 
     std::unique_ptr<TVersionInfo> versionInfo;
     std::unique_ptr<TBraskCrypt> crypt;

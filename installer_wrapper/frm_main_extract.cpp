@@ -5,6 +5,7 @@
 #include "installer_wrapper/unt_global.h"
 #include "platform/system/folders.h"
 #include "platform/system/mapped_file.h"
+#include "platform/system/run_folder.h"
 
 #include <QFileInfo>
 
@@ -22,10 +23,6 @@ namespace layout = brask_layout;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// A value is a short text between two marker lines; anything longer means
-// the markers are out of place.
-constexpr qint64 kMaxValueLength = 4096;
 
 struct Marker {
     qint64 start = -1; // where the marker line begins; -1 when absent
@@ -55,8 +52,7 @@ public:
 
     // The text between a marker line and the next one, unscrambled.
     QByteArray value(const Marker& marker, const Marker& next) const {
-        if (!marker.present() || !next.present() || next.start < marker.end ||
-            next.start - marker.end > kMaxValueLength)
+        if (!marker.present() || !next.present() || next.start < marker.end)
             throw std::runtime_error("marcatori del pacchetto fuori posto");
         return crypt_.Decrypt(QByteArray(data_ + marker.end, next.start - marker.end), layout::kKey);
     }
@@ -126,20 +122,24 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// What a damaged package is told by, with its two pieces of advice; both
+// the damaged-package box and the standard error box of a failed extraction
+// carry it.
+QString damagedPackageText(const QString& fileName) {
+    return QStringLiteral("Il file autoestraente ") + fileName +
+           QStringLiteral(" non contiene pacchetti o è corrotto.") + kCrLf + kCrLf +
+           QStringLiteral("Se il file autoestraente si trova su CD o altro media il disco potrebbe essere "
+                          "sporco o danneggiato.") +
+           kCrLf +
+           QStringLiteral("Se il file è stato scaricato da internet il download potrebbe non essere andato "
+                          "a buon fine. Provare a rieseguire il download o richiedere una nuova copia al "
+                          "produttore.");
+}
+
 } // namespace
 
 void TFormMain::showDamagedPackage() const {
-    MsgBox(QStringLiteral("Il file autoestraente ") + fileName() +
-               QStringLiteral(" non contiene pacchetti o è corrotto.") + kCrLf + kCrLf +
-               QStringLiteral(
-                   "Se il file autoestraente si trova su CD o altro media il disco potrebbe essere sporco o "
-                   "danneggiato.") +
-               kCrLf +
-               QStringLiteral(
-                   "Se il file è stato scaricato da internet il download potrebbe non essere andato a buon "
-                   "fine. Provare a rieseguire il download o richiedere una nuova copia al produttore.") +
-               kCrLf + kCrLf + kCannotContinue,
-           ApplicationTitle(), 16);
+    MsgBox(damagedPackageText(fileName()) + kCrLf + kCrLf + kCannotContinue, ApplicationTitle(), 16);
 }
 
 bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& folder) {
@@ -188,30 +188,31 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
         if (mode == 1)
             return true;
 
-        WrapFolder = RemoveTrailingBackslashes(folder) + QStringLiteral("/Setup ") +
-                     plainFileName(package.packageName) + QStringLiteral("_RAVOK_WrappedFile");
+        const QString parent = RemoveTrailingBackslashes(folder);
+        const QString wrapName =
+            QStringLiteral("Setup ") + plainFileName(package.packageName) + QStringLiteral("_RAVOK_WrappedFile");
+        WrapFolder = parent + QLatin1Char('/') + wrapName;
 
         const Marker libraryName = reader.find(layout::kLibraryName);
         const bool hasLibrary = libraryName.present();
         qint64 librarySize = 0;
         qint64 libraryOffset = 0;
+        QString library;
         LibraryPath.clear();
         if (hasLibrary) {
             const Marker size = reader.find(layout::kLibrarySize);
             const Marker bytes = reader.find(layout::kLibraryData);
             if (!size.present() || !bytes.present())
                 throw std::runtime_error("il gruppo della libreria run-time è incompleto");
-            const QString library = plainFileName(QString::fromUtf8(reader.value(libraryName, size)));
+            library = plainFileName(QString::fromUtf8(reader.value(libraryName, size)));
             if (library.isEmpty())
                 throw std::runtime_error("il nome della libreria run-time non è valido");
             librarySize = toLength(reader.value(size, bytes));
             if (librarySize > reader.available(bytes))
                 throw std::runtime_error("la libreria run-time è più corta della lunghezza dichiarata");
             libraryOffset = bytes.end;
-            LibraryPath = WrapFolder + QLatin1Char('/') + library;
         }
 
-        EnginePath = WrapFolder + QStringLiteral("/RAVOK") + plainFileName(package.fileZipName);
         // A declared length beyond the end of the file can only give a short
         // engine: the package is refused before anything is written.
         if (package.lofPackage > reader.available(data)) {
@@ -220,21 +221,22 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
             return false;
         }
 
-        const QString cannotCreate =
-            QStringLiteral("Impossibile creare la cartella ") + WrapFolder + kCrLf + kCrLf + kCannotContinue;
-        // The working folder is ours alone: a link or a folder of another
-        // user in its place is never taken over.
-        if (platform::system::isLinkOrForeign(WrapFolder)) {
-            MsgBox(cannotCreate, ApplicationTitle(), 16);
+        // Every run extracts into a folder of its own, so copies of one
+        // package run side by side and each removes only its own folder;
+        // what runs that ended without cleaning up left is removed first.
+        CreateFolderTree(parent);
+        platform::system::removeLeftoverRunFolders(parent, wrapName);
+        runFolder = platform::system::RunFolder::create(parent, wrapName);
+        if (!runFolder.isValid()) {
+            MsgBox(QStringLiteral("Impossibile creare la cartella ") + WrapFolder + kCrLf + kCrLf +
+                       kCannotContinue,
+                   ApplicationTitle(), 16);
             return false;
         }
-        if (QFileInfo::exists(WrapFolder))
-            DeleteFolderTree(WrapFolder);
-        CreateFolderTree(RemoveTrailingBackslashes(folder));
-        if (!platform::system::ensurePrivateFolder(WrapFolder)) {
-            MsgBox(cannotCreate, ApplicationTitle(), 16);
-            return false;
-        }
+        WrapFolder = runFolder.path();
+        EnginePath = WrapFolder + QStringLiteral("/RAVOK") + plainFileName(package.fileZipName);
+        if (hasLibrary)
+            LibraryPath = WrapFolder + QLatin1Char('/') + library;
 
         if (QFileInfo::exists(EnginePath) || QFileInfo(EnginePath).isSymLink())
             ::unlink(EnginePath.toLocal8Bit().constData());
@@ -272,18 +274,8 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
         }
         return true;
     } catch (const std::exception& e) {
-        const QString closing =
-            QStringLiteral("Il file autoestraente ") + name +
-            QStringLiteral(" non contiene pacchetti o è corrotto.") + kCrLf + kCrLf +
-            QStringLiteral(
-                "Se il file autoestraente si trova su CD o altro media il disco potrebbe essere sporco o "
-                "danneggiato.") +
-            kCrLf +
-            QStringLiteral("Se il file è stato scaricato da internet il download potrebbe non essere andato "
-                           "a buon fine. "
-                           "Provare a rieseguire il download o richiedere una nuova copia al produttore.");
         ShowError(QStringLiteral("durante l'estrazione del pacchetto dal file \"") + name + QLatin1Char('"'),
-                  QString::fromLocal8Bit(e.what()), 16, kCannotContinue, closing);
+                  QString::fromLocal8Bit(e.what()), 16, kCannotContinue, damagedPackageText(name));
         return false;
     }
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <exception>
 
@@ -20,6 +21,17 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QStringList versionedLibraries(const QString& folder) {
+    static const QRegularExpression versioned(QStringLiteral("\\.so(\\.[0-9]+)+$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList paths;
+    const auto entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries)
+        if (versioned.match(entry.fileName()).hasMatch())
+            paths.append(RemoveTrailingBackslashes(folder) + QLatin1Char('/') + entry.fileName());
+    return paths;
 }
 
 class BusyCursor {
@@ -69,6 +81,7 @@ bool TFormMain::LaunchSetup() {
             return false;
         }
         DeleteFolderTree(WrapFolder);
+        runFolder = platform::system::RunFolder();
         QCoreApplication::processEvents();
         return true;
     } catch (const std::exception& e) {
@@ -124,8 +137,13 @@ void TFormMain::ChooseLanguage(const QStringList& list, const QString& packageNa
 bool TFormMain::CopyHelperFiles() {
     try {
         QStringList files;
-        for (const char* ext : {"*.lng", "*.manifest", "*.dll", "*.ini"})
+        for (const char* ext : {"*.lng", "*.manifest", "*.dll", "*.so", "*.ini"}) {
             FindFilesByExt(RootPath, QLatin1String(ext), files, false, false, true, false);
+            // Linux's helper libraries go along with Windows' ones, the
+            // versioned names (libx.so.1, libx.so.1.2) with the plain ones.
+            if (qstrcmp(ext, "*.so") == 0)
+                files += versionedLibraries(RootPath);
+        }
         bool result = true;
         const QString engineManifest = EnginePath + QStringLiteral(".manifest");
         const QString ownManifest =

@@ -3,6 +3,7 @@
 #include "installer_wrapper/frm_main.h"
 #include "installer_wrapper/unt_global_windows.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -33,8 +34,10 @@ TFormMainWindow::TFormMainWindow(TFormMain& form, QStringList arguments)
 }
 
 void TFormMainWindow::start() {
+    // The flow always ends the program, whatever way it takes.
     QTimer::singleShot(0, this, [this] {
         form_.FormShow(arguments_);
         close();
+        QCoreApplication::quit();
     });
 }

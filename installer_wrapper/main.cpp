@@ -22,10 +22,18 @@ int main(int argc, char** argv) {
     // Copies started from different paths do not exclude each other: the
     // instance is the file's path.
     platform::system::SingleInstance instance(untGlobal::ReplaceBackslashes(self, QStringLiteral("/")));
-    if (!instance.acquired()) {
+    switch (instance.state()) {
+    case platform::system::SingleInstance::State::Acquired:
+        break;
+    case platform::system::SingleInstance::State::AnotherCopyRuns:
         untGlobal::MsgBox(QFileInfo(self).fileName() +
                               QStringLiteral(" già avviato. Impossibile avviarne una seconda istanza."),
                           untGlobal::ExtractFileNameOnly(self, false), 48);
+        return 0;
+    case platform::system::SingleInstance::State::NoLockFolder:
+        untGlobal::MsgBox(QStringLiteral("Impossibile creare la cartella ") + instance.lockFolder() +
+                              QStringLiteral("\r\n\r\n") + untGlobal::kCannotContinue,
+                          kApplicationTitle, 16);
         return 0;
     }
 

@@ -90,10 +90,11 @@ void UpdateProgress(QProgressBar* bar, QLabel* label, qint64 value, qint64 total
 }
 
 void installWindowHooks() {
-    setCloseAllWindows([] {
-        QApplication::closeAllWindows();
-        QCoreApplication::quit();
-    });
+    // Only the windows close here: the program's loop ends when the flow
+    // returns (TFormMainWindow::start). Quitting at once would also end the
+    // loop of every box still to come, such as the closing message that
+    // follows a failed extraction.
+    setCloseAllWindows([] { QApplication::closeAllWindows(); });
     setBusyCursorHook([](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::BusyCursor);

@@ -15,7 +15,7 @@ PACKAGES=(
   libsodium-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 install_packages() {

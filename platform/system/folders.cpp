@@ -47,11 +47,4 @@ bool ensurePrivateFolder(const QString& path) {
     return S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
-bool isLinkOrForeign(const QString& path) {
-    struct stat st {};
-    if (!exists(path.toLocal8Bit(), &st))
-        return false;
-    return S_ISLNK(st.st_mode) || st.st_uid != ::getuid();
-}
-
 } // namespace platform::system

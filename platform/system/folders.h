@@ -14,8 +14,4 @@ bool removeFolderTree(const QString& path);
 // non-folder or a folder owned by another user.
 bool ensurePrivateFolder(const QString& path);
 
-// True when something exists at the path as a symbolic link or belongs to
-// another user: such a path must not be taken over.
-bool isLinkOrForeign(const QString& path);
-
 } // namespace platform::system

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform::system {
 
@@ -15,9 +16,15 @@ QString longPath(const QString& path);
 // empty, else /usr/local/lib. No final "/".
 QString systemFolder();
 
-// The user's runtime folder: XDG_RUNTIME_DIR when set, else a private
-// per-user folder in the temporary folder (created 0700, refused when it is
-// a link or belongs to another user). Empty when none can be had.
-QString runtimeFolder();
+// Places for the user's runtime files (locks), best first: XDG_RUNTIME_DIR
+// when set; runtime-<uid> in the temporary folder; runtime-<uid> in the
+// user's cache folder, below the home folder, where no other user can take
+// the name first.
+QStringList runtimeFolders();
+
+// Makes sure a place of runtimeFolders() is a folder of this user alone
+// (0700, not a link), making it when absent; the cache folder above it is
+// made too. False when the place cannot be had.
+bool makeRuntimeFolder(const QString& folder);
 
 } // namespace platform::system

@@ -2,7 +2,11 @@
 #include "platform/system/version_block.h"
 #include "tests/desktop/pelmar_program.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 TEST(PelmarProgram, ASecondCopyShowsTheMessageAndEnds) {
     PelmarProgram pelmar;
@@ -31,6 +35,36 @@ TEST(PelmarProgram, AMissingDatabaseIsNamedAndEndsTheProgram) {
     const auto boxes = pelmar.boxes();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0]["text"].toString().contains(pelmar.dir.file("DBSMS.MDB")));
+    EXPECT_EQ(boxes[0]["flags"].toInt(), 16);
+}
+
+// The lock's place taken by another user (as root, as CI runs) or not to be
+// had at all: never "Procedura in esecuzione.". Without databases the
+// program ends with their message once it is past the lock.
+TEST(PelmarProgram, ALockPlaceThatCannotBeHadIsNeverTakenForARunningCopy) {
+    PelmarProgram pelmar(false);
+    QProcessEnvironment env = pelmar.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("XDG_CACHE_HOME"));
+    env.insert(QStringLiteral("HOME"), pelmar.dir.file(QStringLiteral("home")));
+    env.insert(QStringLiteral("TMPDIR"), pelmar.dir.file(QStringLiteral("tmp")));
+    const QString runtime = QStringLiteral("runtime-") + QString::number(::getuid());
+    if (::getuid() == 0) {
+        const QString squatted = pelmar.dir.file(QStringLiteral("tmp/") + runtime);
+        QDir().mkpath(squatted);
+        ASSERT_EQ(::chown(squatted.toLocal8Bit().constData(), 4242, 4242), 0);
+        EXPECT_EQ(pelmar.run(env), 1);
+        ASSERT_EQ(pelmar.boxes().size(), 1);
+        EXPECT_TRUE(pelmar.boxes()[0]["text"].toString().contains(pelmar.dir.file("DBSMS.MDB")));
+        QFile::remove(pelmar.dir.file(QStringLiteral("boxes.jsonl")));
+    }
+    env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/proc"));
+    env.insert(QStringLiteral("HOME"), QStringLiteral("/proc"));
+    EXPECT_EQ(pelmar.run(env), 1);
+    const auto boxes = pelmar.boxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]["text"].toString(), "Impossibile creare la cartella /proc/" + runtime);
     EXPECT_EQ(boxes[0]["flags"].toInt(), 16);
 }
 

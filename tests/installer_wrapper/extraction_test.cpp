@@ -40,8 +40,10 @@ protected:
         form->SetWorkFolder();
         return form;
     }
-    QString wrapFolder(const QString& name = "Pelmar") const {
-        return tmp("Setup " + name + "_RAVOK_WrappedFile");
+    // The run's own folder: the package's folder name and a suffix of six.
+    bool isOwnFolder(const QString& folder, const QString& name = "Pelmar") const {
+        const QString base = tmp("Setup " + name + "_RAVOK_WrappedFile.");
+        return folder.startsWith(base) && folder.size() == base.size() + 6 && QFileInfo(folder).isDir();
     }
     forms::ScriptedBoxes boxes;
 };
@@ -52,7 +54,9 @@ const QString kFailed = QStringLiteral("Si sono verificati errori. Processo di i
 } // namespace
 
 TEST_F(ExtractionTest, TheCheckReadsThePackageValues) {
-    const QString path = build({"--studio-version", "2.5|builder 7", "--uncompressed-size", "123"});
+    // Any text may follow the version's "|", of any length.
+    const QString path = build(
+        {"--studio-version", "2.5|builder 7 " + QString(60000, 'x'), "--uncompressed-size", "123"});
     auto form = formFor(path);
     ASSERT_TRUE(form->ExtractPackage(path, 1, QString()));
     EXPECT_EQ(form->package.studioVersion, "2.5");
@@ -69,12 +73,13 @@ TEST_F(ExtractionTest, TheEngineAndLibraryLandInAPrivateWorkingFolder) {
     const QString path = build({"--library", root.file("libengine.so")});
     auto form = formFor(path);
     ASSERT_TRUE(form->ExtractPackage(path, 0, form->WorkFolder)) << qPrintable(texts(boxes));
-    EXPECT_EQ(form->WrapFolder, QFileInfo(wrapFolder()).absoluteFilePath());
-    EXPECT_EQ(form->EnginePath, wrapFolder() + "/RAVOKstand-in-engine");
+    EXPECT_TRUE(isOwnFolder(form->WrapFolder)) << qPrintable(form->WrapFolder);
+    EXPECT_EQ(form->EnginePath, form->WrapFolder + "/RAVOKstand-in-engine");
     EXPECT_EQ(contentOf(form->EnginePath), contentOf(programPath("stand-in-engine")));
-    EXPECT_EQ(contentOf(wrapFolder() + "/libengine.so"), QByteArray(5000, 'L'));
+    EXPECT_EQ(form->LibraryPath, form->WrapFolder + "/libengine.so");
+    EXPECT_EQ(contentOf(form->LibraryPath), QByteArray(5000, 'L'));
     struct stat st {};
-    ASSERT_EQ(::stat(wrapFolder().toLocal8Bit().constData(), &st), 0);
+    ASSERT_EQ(::lstat(form->WrapFolder.toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_TRUE(QFileInfo(form->EnginePath).isExecutable());
     EXPECT_EQ(boxes.count(), 0);
@@ -84,17 +89,28 @@ TEST_F(ExtractionTest, APackageWithoutLibraryGivesTheEngineAlone) {
     const QString path = build();
     auto form = formFor(path);
     ASSERT_TRUE(form->ExtractPackage(path, 0, form->WorkFolder));
-    EXPECT_EQ(under(wrapFolder()), QStringList({"RAVOKstand-in-engine"}));
+    EXPECT_EQ(under(form->WrapFolder), QStringList({"RAVOKstand-in-engine"}));
     EXPECT_EQ(boxes.count(), 0);
 }
 
-TEST_F(ExtractionTest, AnOldWorkingFolderIsReplaced) {
+// The folder an earlier run left (it failed, or was killed) goes before the
+// next extraction; the folder of a run still at work stays.
+TEST_F(ExtractionTest, AnOldWorkingFolderGoesAndOneInUseStays) {
     const QString path = build();
-    QDir().mkpath(wrapFolder() + "/old");
-    writeFile(wrapFolder() + "/old/stale");
-    auto form = formFor(path);
-    ASSERT_TRUE(form->ExtractPackage(path, 0, form->WorkFolder));
-    EXPECT_EQ(under(wrapFolder()), QStringList({"RAVOKstand-in-engine"}));
+    auto earlier = formFor(path);
+    ASSERT_TRUE(earlier->ExtractPackage(path, 0, earlier->WorkFolder));
+    const QString left = earlier->WrapFolder;
+    writeFile(left + "/stale");
+    earlier.reset();
+    auto running = formFor(path);
+    ASSERT_TRUE(running->ExtractPackage(path, 0, running->WorkFolder));
+    auto next = formFor(path);
+    ASSERT_TRUE(next->ExtractPackage(path, 0, next->WorkFolder));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(isOwnFolder(running->WrapFolder));
+    EXPECT_TRUE(isOwnFolder(next->WrapFolder));
+    EXPECT_NE(running->WrapFolder, next->WrapFolder);
+    EXPECT_EQ(under(running->WrapFolder), QStringList({"RAVOKstand-in-engine"}));
 }
 
 TEST_F(ExtractionTest, TheFirstOccurrenceOfAMarkerLineCounts) {
@@ -105,16 +121,33 @@ TEST_F(ExtractionTest, TheFirstOccurrenceOfAMarkerLineCounts) {
     EXPECT_EQ(form->package.packageName, "Pelmar");
 }
 
-TEST_F(ExtractionTest, AWorkingFolderThatIsALinkIsRefused) {
+// Links planted under the folder's names lead nowhere: the run makes a
+// folder of its own and neither follows nor removes them.
+TEST_F(ExtractionTest, LinksUnderTheWorkingFolderNamesAreLeftAlone) {
     const QString path = build();
     const QString elsewhere = root.file("elsewhere");
     QDir().mkpath(elsewhere);
     writeFile(elsewhere + "/keep");
-    ASSERT_EQ(::symlink(elsewhere.toLocal8Bit().constData(), wrapFolder().toLocal8Bit().constData()), 0);
+    for (const char* name : {"Setup Pelmar_RAVOK_WrappedFile", "Setup Pelmar_RAVOK_WrappedFile.abc123"})
+        ASSERT_EQ(::symlink(elsewhere.toLocal8Bit().constData(), tmp(name).toLocal8Bit().constData()), 0);
     auto form = formFor(path);
-    EXPECT_FALSE(form->ExtractPackage(path, 0, form->WorkFolder));
-    EXPECT_TRUE(anyBoxContains(boxes, "Impossibile creare la cartella " + form->WrapFolder));
+    ASSERT_TRUE(form->ExtractPackage(path, 0, form->WorkFolder));
+    EXPECT_TRUE(isOwnFolder(form->WrapFolder));
     EXPECT_EQ(under(elsewhere), QStringList({"keep"}));
+    EXPECT_TRUE(QFileInfo(tmp("Setup Pelmar_RAVOK_WrappedFile.abc123")).isSymLink());
+}
+
+TEST_F(ExtractionTest, AWorkingFolderThatCannotBeMadeIsNamed) {
+    const QString path = build();
+    writeFile(root.file("afile"));
+    auto form = formFor(path);
+    form->WorkFolder = root.file("afile/tmp");
+    EXPECT_FALSE(form->ExtractPackage(path, 0, form->WorkFolder));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "Impossibile creare la cartella " + root.file("afile/tmp") +
+                                     "/Setup Pelmar_RAVOK_WrappedFile\r\n\r\n"
+                                     "Impossibile continuare: processo di installazione terminato.");
+    EXPECT_EQ(boxes.last().flags, 16);
 }
 
 // Hostile and damaged packages, each run through the whole flow: a clear
@@ -242,14 +275,14 @@ TEST_F(ExtractionTest, NamesFromThePackageNeverLeaveTheWorkingFolder) {
         const QStringList before = outsideTmp();
         auto form = formFor(path);
         ASSERT_TRUE(form->ExtractPackage(path, 0, form->WorkFolder)) << qPrintable(c.options.join(' '));
-        EXPECT_EQ(form->WrapFolder, tmp("Setup " + c.folder + "_RAVOK_WrappedFile"));
+        EXPECT_TRUE(isOwnFolder(form->WrapFolder, c.folder)) << qPrintable(form->WrapFolder);
         QStringList expected = {c.engine};
         if (!c.library.isEmpty())
             expected.append(c.library);
         expected.sort();
         EXPECT_EQ(under(form->WrapFolder), expected);
         EXPECT_EQ(outsideTmp(), before);
-        ASSERT_TRUE(QDir(form->WrapFolder).removeRecursively());
+        ASSERT_TRUE(form->runFolder.remove());
         EXPECT_EQ(under(tmp()), QStringList());
     }
 }

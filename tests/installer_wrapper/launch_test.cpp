@@ -48,8 +48,11 @@ TEST_F(LaunchTest, TheEngineGetsItsSwitchesAndTheWorkingFolderGoesAfterwards) {
     ASSERT_EQ(engineRuns().size(), 1);
     const QJsonObject engine = engineRuns().first();
     EXPECT_EQ(argsOf(engine), QStringList({"/rootpath=" + pkg(), "/setuppath=" + path}));
-    EXPECT_EQ(engine["program"].toString(),
-              QFileInfo(tmp()).canonicalFilePath() + "/Setup Pelmar_RAVOK_WrappedFile/RAVOKstand-in-engine");
+    const QFileInfo program(engine["program"].toString());
+    EXPECT_EQ(program.fileName(), "RAVOKstand-in-engine");
+    EXPECT_TRUE(program.path().startsWith(QFileInfo(tmp()).canonicalFilePath() +
+                                          "/Setup Pelmar_RAVOK_WrappedFile."))
+        << qPrintable(program.path());
     EXPECT_EQ(fileNames(engine), QStringList({"RAVOKstand-in-engine"}));
     EXPECT_FALSE(engine.contains("langSetting"));
     EXPECT_EQ(boxes.count(), 0);
@@ -113,15 +116,19 @@ TEST_F(LaunchTest, TheDefaultChoiceIsTheFirstLanguage) {
     EXPECT_TRUE(fileNames(engineRuns().first()).contains("README.LNG"));
 }
 
-TEST_F(LaunchTest, TheWrappersManifestIsGivenToTheEngine) {
+TEST_F(LaunchTest, TheWrappersManifestAndHelperFilesGoToTheEngine) {
     writeFile(pkg("setup.manifest"), "<manifest/>");
     writeFile(pkg("helper.dll"));
+    writeFile(pkg("libhelper.so"));
+    writeFile(pkg("libother.so.2.1"));
     writeFile(pkg("options.ini"));
     writeFile(pkg("notes.txt"));
+    writeFile(pkg("backup.so.old"));
     run(build({"--engine-name", "engine.exe"}));
     ASSERT_EQ(engineRuns().size(), 1);
     EXPECT_EQ(fileNames(engineRuns().first()),
-              QStringList({"RAVOKengine.exe", "RAVOKengine.exe.manifest", "helper.dll", "options.ini"}));
+              QStringList({"RAVOKengine.exe", "RAVOKengine.exe.manifest", "helper.dll", "libhelper.so",
+                           "libother.so.2.1", "options.ini"}));
 }
 
 TEST_F(LaunchTest, AManifestWithUpperCaseExtensionIsCopiedButNotMoved) {

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <unistd.h>
+
 namespace {
 
 class RavokProgramTest : public PackageTest {
@@ -20,15 +22,22 @@ protected:
         QFile::setPermissions(root.file("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    int start(const QString& path, const QStringList& arguments = {}) {
+    QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TMPDIR", tmp());
         env.insert("XDG_RUNTIME_DIR", root.file("run"));
+        env.insert("HOME", root.file("home"));
+        env.remove("XDG_CACHE_HOME");
         env.insert("STAND_IN_ENGINE_LOG", root.file("engine.log"));
         env.insert("FORMS_NONINTERACTIVE", root.file("boxes.log"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+
+    int start(const QString& path, const QStringList& arguments = {},
+              const QProcessEnvironment& env = QProcessEnvironment()) {
         QProcess ravok;
-        ravok.setProcessEnvironment(env);
+        ravok.setProcessEnvironment(env.isEmpty() ? environment() : env);
         ravok.start(path, arguments);
         EXPECT_TRUE(ravok.waitForFinished(60000));
         return ravok.exitCode();
@@ -96,4 +105,74 @@ TEST_F(RavokProgramTest, APlainWrapperWithoutPackageEndsWithTheDamagedMessage) {
         "Il file autoestraente Ravok non contiene pacchetti o è corrotto.\r\n\r\n"));
     EXPECT_EQ(boxes().first()["title"].toString(), "BraskInstaller VURedidor");
     EXPECT_EQ(under(tmp()).filter("RAVOK"), QStringList());
+}
+
+// Two copies of one package from two paths at once, each engine working a
+// while: each sees its own whole folder from start to end, and both folders
+// go.
+TEST_F(RavokProgramTest, CopiesFromTwoPathsRunSideBySideEachInItsOwnFolder) {
+    writeFile(pkg("Italiano.lng"));
+    const QString first = build();
+    const QString second = build({}, "setup2");
+    QProcessEnvironment env = environment();
+    env.insert("STAND_IN_ENGINE_SLEEP_MS", "1500");
+    QProcess a, b;
+    for (QProcess* p : {&a, &b})
+        p->setProcessEnvironment(env);
+    a.start(first);
+    b.start(second);
+    EXPECT_TRUE(a.waitForFinished(60000));
+    EXPECT_TRUE(b.waitForFinished(60000));
+
+    const auto runs = engineRuns();
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_LT(runs[0]["began"].toDouble(), runs[1]["ended"].toDouble());
+    EXPECT_LT(runs[1]["began"].toDouble(), runs[0]["ended"].toDouble());
+    QStringList folders;
+    for (const QJsonObject& run : runs) {
+        const QString folder = QFileInfo(run["program"].toString()).path();
+        EXPECT_TRUE(QFileInfo(folder).fileName().startsWith("Setup Pelmar_RAVOK_WrappedFile."))
+            << qPrintable(folder);
+        folders.append(folder);
+        EXPECT_EQ(run["filesAtEnd"], run["files"]);
+        QStringList names;
+        for (const auto& f : run["filesAtEnd"].toArray())
+            names << f.toObject()["name"].toString();
+        EXPECT_EQ(names, QStringList({"Italiano.lng", "LangSetting.ini", "RAVOKstand-in-engine"}));
+    }
+    EXPECT_NE(folders[0], folders[1]);
+    EXPECT_EQ(under(tmp()), QStringList());
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// As root (as CI runs): the private lock folder in the temporary folder was
+// made first by another user; the program runs all the same.
+TEST_F(RavokProgramTest, AnotherUsersLockFolderDoesNotStopTheProgram) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "making a folder of another user needs root";
+    const QString path = build();
+    const QString squatted = tmp("runtime-" + QString::number(::getuid()));
+    QDir().mkpath(squatted);
+    ASSERT_EQ(::chown(squatted.toLocal8Bit().constData(), 4242, 4242), 0);
+    QProcessEnvironment env = environment();
+    env.remove("XDG_RUNTIME_DIR");
+    EXPECT_EQ(start(path, {}, env), 0);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(engineRuns().size(), 1);
+}
+
+TEST_F(RavokProgramTest, WithNoPlaceForTheLockTheFolderIsNamedAndNothingRuns) {
+    const QString path = build();
+    QProcessEnvironment env = environment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", "/proc");
+    env.insert("HOME", "/proc");
+    start(path, {}, env);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first()["text"].toString(),
+              "Impossibile creare la cartella /proc/runtime-" + QString::number(::getuid()) +
+                  "\r\n\r\nImpossibile continuare: processo di installazione terminato.");
+    EXPECT_EQ(boxes().first()["flags"].toInt(), 16);
+    EXPECT_EQ(boxes().first()["title"].toString(), "BraskInstaller VURedidor");
+    EXPECT_TRUE(engineRuns().isEmpty());
 }

@@ -84,6 +84,7 @@ TEST(ChooseLangWindow, ListsTheChoicesWithThePreselectedOneAndHasNoCancel) {
     EXPECT_EQ(dialog.cmbLanguages->count(), 2);
     EXPECT_EQ(dialog.chosen(), 0);
     EXPECT_FALSE(dialog.cmbLanguages->isEditable());
+    EXPECT_FALSE(dialog.imgIcon->pixmap().isNull());
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());

@@ -60,8 +60,6 @@ TEST(Folders, APrivateFolderIsMadeForThisUserAloneAndALinkIsRefused) {
 
     ASSERT_EQ(::symlink(folder.toLocal8Bit().constData(), dir.file("link").toLocal8Bit().constData()), 0);
     EXPECT_FALSE(ensurePrivateFolder(dir.file("link")));
-    EXPECT_TRUE(isLinkOrForeign(dir.file("link")));
-    EXPECT_FALSE(isLinkOrForeign(folder));
 
     QDir().mkpath(dir.file("open"));
     QFile::setPermissions(dir.file("open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -93,14 +91,4 @@ TEST(Paths, TheLongPathResolvesLinksAndIsEmptyForNothing) {
         0);
     EXPECT_EQ(longPath(dir.file("short/../short")), QFileInfo(dir.file("real")).canonicalFilePath());
     EXPECT_EQ(longPath(dir.file("missing")), QString());
-}
-
-TEST(Paths, WithoutARuntimeFolderAPrivateOneIsMadeInTheTemporaryFolder) {
-    test_support::TempDir dir;
-    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR"), savedTmp = qgetenv("TMPDIR");
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", dir.path().toLocal8Bit());
-    EXPECT_EQ(runtimeFolder(), dir.file("runtime-" + QString::number(::getuid())));
-    qputenv("XDG_RUNTIME_DIR", savedRuntime);
-    qputenv("TMPDIR", savedTmp);
 }

@@ -1,0 +1,157 @@
+// The Ravok program under a real X server (Xvfb) with real boxes and no
+// scripted answers: the test finds each window the program shows with
+// xdotool, notes its title and size and presses Return in it, as a user would.
+#include "tests/installer_wrapper/package_fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace {
+
+struct Window {
+    QString id;
+    QString title;
+    int width = 0;
+    int height = 0;
+};
+
+// An X server of the test's own on a free display number.
+class XServer {
+public:
+    XServer() {
+        for (int n = 100 + ::getpid() % 400, tries = 0; tries < 20 && display_.isEmpty(); ++n, ++tries) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            server_.start(QStringLiteral(XVFB), {QStringLiteral(":%1").arg(n), "-screen", "0", "1024x768x24",
+                                                 "-nolisten", "tcp"});
+            QElapsedTimer clock;
+            clock.start();
+            while (server_.state() != QProcess::NotRunning && clock.elapsed() < 10000 &&
+                   !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                server_.waitForFinished(50);
+            if (server_.state() != QProcess::NotRunning)
+                display_ = QStringLiteral(":%1").arg(n);
+        }
+    }
+    ~XServer() {
+        server_.terminate();
+        if (!server_.waitForFinished(5000))
+            server_.kill();
+        server_.waitForFinished();
+    }
+    QString display() const { return display_; }
+
+    // The output of one xdotool command on this display.
+    QString xdotool(const QStringList& args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(XDOTOOL), args);
+        p.waitForFinished(10000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+class RavokDisplayTest : public PackageTest {
+protected:
+    // Runs the program on the X server; every window it showed, in order.
+    QList<Window> run(const QString& path) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("TMPDIR", tmp());
+        env.insert("STAND_IN_ENGINE_LOG", root.file("engine.log"));
+        env.remove("FORMS_NONINTERACTIVE");
+        // Under the sanitizers: the session bus library that the X platform
+        // plugin loads keeps a buffer to the end; it is not ours.
+        writeFile(root.file("lsan.supp"), "leak:libdbus-1.so\n");
+        env.insert("LSAN_OPTIONS", env.value("LSAN_OPTIONS") + ":suppressions=" + root.file("lsan.supp"));
+        QProcess ravok;
+        ravok.setProcessEnvironment(env);
+        ravok.setProcessChannelMode(QProcess::ForwardedChannels);
+        ravok.start(path);
+        EXPECT_TRUE(ravok.waitForStarted());
+
+        QList<Window> shown;
+        QElapsedTimer clock;
+        clock.start();
+        while (ravok.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
+            const QStringList ids =
+                x.xdotool({"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts);
+            for (const QString& id : ids) {
+                bool known = false;
+                for (const Window& w : shown)
+                    known = known || w.id == id;
+                if (!known) {
+                    Window w{id, x.xdotool({"getwindowname", id})};
+                    for (const QString& line : x.xdotool({"getwindowgeometry", "--shell", id}).split('\n')) {
+                        if (line.startsWith("WIDTH="))
+                            w.width = line.mid(6).toInt();
+                        if (line.startsWith("HEIGHT="))
+                            w.height = line.mid(7).toInt();
+                    }
+                    shown.append(w);
+                }
+                // Again on each round, in case the window was not ready for
+                // keys when it first showed.
+                x.xdotool({"key", "--window", id, "Return"});
+            }
+            ravok.waitForFinished(200);
+        }
+        EXPECT_EQ(ravok.state(), QProcess::NotRunning) << "the program did not end";
+        if (ravok.state() != QProcess::NotRunning) {
+            ravok.kill();
+            ravok.waitForFinished();
+        }
+        EXPECT_EQ(ravok.exitStatus(), QProcess::NormalExit);
+        return shown;
+    }
+
+    XServer x;
+};
+
+} // namespace
+
+TEST_F(RavokDisplayTest, AFailedExtractionShowsItsCauseAndThenTheClosingBox) {
+    ASSERT_FALSE(x.display().isEmpty()) << "no X server";
+    const QList<Window> shown = run(build({"--lof", "99999999999"}));
+    ASSERT_EQ(shown.size(), 2);
+    for (const Window& w : shown)
+        EXPECT_EQ(w.title, "BraskInstaller VURedidor");
+    // The damaged-package box holds five lines of text, the closing box one.
+    EXPECT_GT(shown[0].height, shown[1].height);
+    EXPECT_TRUE(engineRuns().isEmpty());
+}
+
+TEST_F(RavokDisplayTest, AFailedLaunchShowsItsCauseAndThenTheClosingBox) {
+    ASSERT_FALSE(x.display().isEmpty()) << "no X server";
+    ASSERT_EQ(::symlink("/nonexistent/target", pkg("broken.dll").toLocal8Bit().constData()), 0);
+    const QList<Window> shown = run(build());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].title, "BraskInstaller VURedidor");
+    EXPECT_EQ(shown[1].title, "BraskInstaller VURedidor");
+    EXPECT_TRUE(engineRuns().isEmpty());
+}
+
+TEST_F(RavokDisplayTest, TheLanguageDialogIsAnsweredAndTheEngineRuns) {
+    ASSERT_FALSE(x.display().isEmpty()) << "no X server";
+    writeFile(pkg("english.lng"));
+    writeFile(pkg("italiano.lng"));
+    const QList<Window> shown = run(build());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].title, "Pelmar");
+    ASSERT_EQ(engineRuns().size(), 1);
+    EXPECT_EQ(engineRuns().first()["langSetting"].toString(), "[Language]\r\nCurrentLanguage=english\r\n");
+    EXPECT_EQ(under(tmp()).filter("RAVOK"), QStringList());
+}
