@@ -3,7 +3,6 @@
 #include "installer_wrapper/frm_main.h"
 
 #include "installer_wrapper/unt_global.h"
-#include "platform/system/folders.h"
 #include "platform/system/mapped_file.h"
 #include "platform/system/run_folder.h"
 
@@ -189,8 +188,8 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
             return true;
 
         const QString parent = RemoveTrailingBackslashes(folder);
-        const QString wrapName =
-            QStringLiteral("Setup ") + plainFileName(package.packageName) + QStringLiteral("_RAVOK_WrappedFile");
+        const QString wrapName = QStringLiteral("Setup ") + plainFileName(package.packageName) +
+                                 QStringLiteral("_RAVOK_WrappedFile");
         WrapFolder = parent + QLatin1Char('/') + wrapName;
 
         const Marker libraryName = reader.find(layout::kLibraryName);

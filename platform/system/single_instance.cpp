@@ -26,7 +26,8 @@ SingleInstance::SingleInstance(const QString& instanceName) {
         if (!makeRuntimeFolder(folder))
             continue;
         const QString path = folder + file;
-        const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             continue;
         const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;

@@ -55,8 +55,8 @@ const QString kFailed = QStringLiteral("Si sono verificati errori. Processo di i
 
 TEST_F(ExtractionTest, TheCheckReadsThePackageValues) {
     // Any text may follow the version's "|", of any length.
-    const QString path = build(
-        {"--studio-version", "2.5|builder 7 " + QString(60000, 'x'), "--uncompressed-size", "123"});
+    const QString path =
+        build({"--studio-version", "2.5|builder 7 " + QString(60000, 'x'), "--uncompressed-size", "123"});
     auto form = formFor(path);
     ASSERT_TRUE(form->ExtractPackage(path, 1, QString()));
     EXPECT_EQ(form->package.studioVersion, "2.5");

@@ -50,8 +50,8 @@ TEST_F(LaunchTest, TheEngineGetsItsSwitchesAndTheWorkingFolderGoesAfterwards) {
     EXPECT_EQ(argsOf(engine), QStringList({"/rootpath=" + pkg(), "/setuppath=" + path}));
     const QFileInfo program(engine["program"].toString());
     EXPECT_EQ(program.fileName(), "RAVOKstand-in-engine");
-    EXPECT_TRUE(program.path().startsWith(QFileInfo(tmp()).canonicalFilePath() +
-                                          "/Setup Pelmar_RAVOK_WrappedFile."))
+    EXPECT_TRUE(
+        program.path().startsWith(QFileInfo(tmp()).canonicalFilePath() + "/Setup Pelmar_RAVOK_WrappedFile."))
         << qPrintable(program.path());
     EXPECT_EQ(fileNames(engine), QStringList({"RAVOKstand-in-engine"}));
     EXPECT_FALSE(engine.contains("langSetting"));

@@ -28,8 +28,8 @@ public:
             if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
                 QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
                 continue;
-            server_.start(QStringLiteral(XVFB), {QStringLiteral(":%1").arg(n), "-screen", "0", "1024x768x24",
-                                                 "-nolisten", "tcp"});
+            server_.start(QStringLiteral(XVFB),
+                          {QStringLiteral(":%1").arg(n), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
             QElapsedTimer clock;
             clock.start();
             while (server_.state() != QProcess::NotRunning && clock.elapsed() < 10000 &&

@@ -86,7 +86,10 @@ TEST_F(RealBoxesTest, EveryFailureShowsItsCauseAndThenTheClosingBox) {
         std::function<void()> spoil;
         QString cause;
     } cases[] = {
-        {"engine length beyond the file", {"--lof", "99999999999"}, {}, "non contiene pacchetti o è corrotto."},
+        {"engine length beyond the file",
+         {"--lof", "99999999999"},
+         {},
+         "non contiene pacchetti o è corrotto."},
         {"library group incomplete",
          {"--library", root.file("lib.so"), "--omit", "EXTERNAL_LIBRARY_SIZE"},
          {},

@@ -115,7 +115,8 @@ TEST_F(LockPlaceTest, APlaceThatCannotBeHadGivesWayToTheCacheFolder) {
         {"read-only temporary folder", [&] { qputenv("TMPDIR", "/proc"); }},
         {"a link in its place",
          [&] {
-             ::symlink(makePrivate("elsewhere").toLocal8Bit().constData(), tempFolder().toLocal8Bit().constData());
+             ::symlink(makePrivate("elsewhere").toLocal8Bit().constData(),
+                       tempFolder().toLocal8Bit().constData());
          }},
         {"a folder others may write",
          [&] {
