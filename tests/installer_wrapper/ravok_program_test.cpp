@@ -4,11 +4,13 @@
 #include "tests/installer_wrapper/package_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -143,6 +145,48 @@ TEST_F(RavokProgramTest, CopiesFromTwoPathsRunSideBySideEachInItsOwnFolder) {
     EXPECT_NE(folders[0], folders[1]);
     EXPECT_EQ(under(tmp()), QStringList());
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// Killed with SIGKILL while its engine works, a copy cannot clean up: its
+// engine still has its whole folder to the end, a copy started meanwhile
+// leaves it alone, and a later run removes it.
+TEST_F(RavokProgramTest, AKilledCopysFolderStaysWhileItsEngineRunsAndGoesLater) {
+    const QString first = build();
+    const QString second = build({}, "setup2");
+    QProcessEnvironment env = environment();
+    env.insert("STAND_IN_ENGINE_SLEEP_MS", "2000");
+    QProcess killed;
+    killed.setProcessEnvironment(env);
+    killed.start(first);
+    // The engine is running once a process runs from the temporary folder.
+    const QString folder = QFileInfo(tmp()).canonicalFilePath() + "/";
+    auto engineRunning = [&] {
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs))
+            if (QFileInfo("/proc/" + pid + "/exe").symLinkTarget().startsWith(folder))
+                return true;
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!engineRunning() && clock.elapsed() < 30000)
+        QThread::msleep(20);
+    ASSERT_TRUE(engineRunning());
+    killed.kill();
+    killed.waitForFinished();
+
+    EXPECT_EQ(start(second), 0);
+    while (engineRuns().size() < 2 && clock.elapsed() < 30000)
+        QThread::msleep(50);
+    const auto runs = engineRuns();
+    ASSERT_EQ(runs.size(), 2);
+    const QJsonObject slow = runs[0].contains("filesAtEnd") ? runs[0] : runs[1];
+    EXPECT_EQ(slow["filesAtEnd"], slow["files"]);
+    const QString left = QFileInfo(slow["program"].toString()).path();
+    EXPECT_TRUE(QFileInfo(left).isDir());
+
+    EXPECT_EQ(start(second), 0);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_EQ(under(tmp()), QStringList());
 }
 
 // As root (as CI runs): the private lock folder in the temporary folder was
