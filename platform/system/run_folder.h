@@ -19,7 +19,8 @@ public:
     RunFolder& operator=(const RunFolder&) = delete;
 
     // Makes `parent`/`name`.XXXXXX (six random characters), mode 0700, and
-    // locks it. `parent` must exist. Invalid when it cannot be made.
+    // locks it; programs started while the object lives hold the lock too.
+    // `parent` must exist. Invalid when the folder cannot be made.
     static RunFolder create(const QString& parent, const QString& name);
 
     bool isValid() const { return fd_ >= 0; }
