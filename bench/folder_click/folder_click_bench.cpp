@@ -73,9 +73,10 @@ int main(int argc, char** argv) {
         const char* name;
         int tipo;
         int rows = 0;
-        std::vector<double> clickMs, bareMs, ratio;
+        std::vector<double> clickMs, paintMs, bareMs, ratio;
     };
-    Folder folders[] = {{"In uscita", 1, 0, {}, {}, {}}, {"Inviata", 2, 0, {}, {}, {}}, {"Eliminata", 3, 0, {}, {}, {}}};
+    Folder folders[] = {{"In uscita", 1, 0, {}, {}, {}, {}}, {"Inviata", 2, 0, {}, {}, {}, {}},
+                        {"Eliminata", 3, 0, {}, {}, {}, {}}};
     for (int r = 0; r < rounds; ++r) {
         for (Folder& f : folders) {
             QTreeWidgetItem* node = findNode(w.treeMail, QString::fromUtf8(f.name));
@@ -87,8 +88,10 @@ int main(int argc, char** argv) {
             QElapsedTimer clock;
             clock.start();
             QTest::mouseClick(w.treeMail->viewport(), Qt::LeftButton, {}, at);
+            const double handled = clock.nsecsElapsed() / 1e6;
             QApplication::processEvents(); // the repaint the click asked for
             const double click = clock.nsecsElapsed() / 1e6;
+            f.paintMs.push_back(click - handled);
 
             QTableView* grid = shownGrid(w);
             if (!grid) {
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
     for (const Folder& f : folders) {
         std::printf("%s (%d rows)\n", f.name, f.rows);
         bench::printSpread("click ms", f.clickMs, "ms");
+        bench::printSpread("  of which the repaint", f.paintMs, "ms");
         bench::printSpread("bare ms", f.bareMs, "ms");
         bench::printSpread("ratio", f.ratio, "");
     }
