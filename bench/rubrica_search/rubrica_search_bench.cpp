@@ -3,11 +3,11 @@
 // 50,000 contacts. Each key stroke goes to the real search box of the shown
 // window (offscreen) and is timed until the grid has repainted. The pane runs
 // its search on key down, on key press (both see the text as it was) and on
-// key up (the new text); the yardstick is a bare query doing that same work:
-// for each of the three texts, the identifiers of every matching contact in
-// the pane's order and every column of the first screen of rows, on a
-// connection already open. Prints min / median / max over every key of every
-// round. Target: a key at most 2 times its bare yardstick.
+// key up (the new text). The yardstick is one bare query doing the work of the
+// pane's list for the new text: the identifiers of every matching contact in
+// the pane's order and every column of the first screen of rows, with
+// SQLite's own LIKE, on a connection already open. Prints min / median / max
+// over every key of every round. Target: a key at most 2 times its yardstick.
 #include "bench/support/sample_databases.h"
 #include "bench/support/spread.h"
 #include "desktop/desktop_window.h"
@@ -80,15 +80,12 @@ int main(int argc, char** argv) {
         window.Text1->clear();
         QApplication::processEvents();
         for (QChar c : typing) {
-            const QString before = window.Text1->text();
             QElapsedTimer clock;
             clock.start();
             key(window.Text1, c);
             const double k = clock.nsecsElapsed() / 1e6;
             const QString after = window.Text1->text();
             clock.restart();
-            bareSearch(bare, before, screen);
-            bareSearch(bare, before, screen);
             const int rows = bareSearch(bare, after, screen);
             const double b = clock.nsecsElapsed() / 1e6;
             if (rows != window.RIGHIR->model()->rowCount()) {
@@ -105,7 +102,7 @@ int main(int argc, char** argv) {
     std::printf("search as you type over %d contacts, %d keys (min / median / max; target: ratio <= 2)\n",
                 kContacts, int(keyMs.size()));
     bench::printSpread("key ms", keyMs, "ms");
-    bench::printSpread("bare ms (three searches)", bareMs, "ms");
+    bench::printSpread("bare ms", bareMs, "ms");
     bench::printSpread("ratio", ratio, "");
     return 0;
 }
