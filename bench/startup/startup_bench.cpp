@@ -4,6 +4,10 @@
 // build and with 100,000 messages and 50,000 contacts. Prints min / median /
 // max over the rounds.
 //
+// The gateway control is registered and the program has its application
+// code, as in an installed copy; the control's gateway is a closed local port
+// (the start sends nothing).
+//
 // The program timed is this file itself run in a second mode, which starts
 // exactly as the desktop program's main does and reports the moment the main
 // window has finished its first paint: the desktop program has no such
@@ -19,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
 
 #include <spawn.h>
@@ -135,6 +140,20 @@ int main(int argc, char** argv) {
         qputenv("REGISTRY_FILE", (folder + QStringLiteral("/registry.ini")).toLocal8Bit());
         qputenv("FORMS_NONINTERACTIVE", (folder + QStringLiteral("/boxes.jsonl")).toLocal8Bit());
         qunsetenv("PELMAR_CONFIG");
+        {
+            QFile ini(folder + QStringLiteral("/Pelmar.ini"));
+            QFile gateway(folder + QStringLiteral("/Orvanta.ini"));
+            if (!ini.open(QIODevice::WriteOnly) || !gateway.open(QIODevice::WriteOnly))
+                return 1;
+            ini.write("[Gateway]\nApplicationCode=ABCDE12345\n");
+            gateway.write("[Gateway]\nHost=127.0.0.1:9\n");
+        }
+        qputenv("ORVANTA_CONFIG", (folder + QStringLiteral("/Orvanta.ini")).toLocal8Bit());
+        if (QProcess::execute(QStringLiteral(PROGRAM_DIR "/regsvr"), {QStringLiteral(PROGRAM_DIR "/libOrvanta.so")}) !=
+            0) {
+            std::fprintf(stderr, "the gateway control could not be registered\n");
+            return 1;
+        }
         startOnce(folder); // the program's files into the page cache, outside the figures
         std::vector<double> ms;
         for (int r = 0; r < rounds; ++r) {
