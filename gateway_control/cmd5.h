@@ -2,14 +2,7 @@
 
 #include <QString>
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
-
 namespace orvanta {
-
-// MD5 of RFC 1321 over native unsigned 32-bit words.
-std::array<uint8_t, 16> md5Bytes(const uint8_t* data, size_t length);
 
 // The control's digest of a credential. The text is digested as one byte per
 // UTF-16 code unit, its low-order 8 bits (so "é" is E9 and "€" is AC, and a

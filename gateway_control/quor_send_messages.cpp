@@ -12,7 +12,6 @@
 #include "platform/vbrt/numeric.h"
 #include "platform/vbrt/strings.h"
 
-#include <QCoreApplication>
 #include <QSet>
 
 #include <cmath>
@@ -39,12 +38,6 @@ QString exchange(const QString& request) {
     if (!web)
         Start::raiseError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
     return web->getUrl(request);
-}
-
-// Lets the host's message loop run, where there is one.
-void pumpHost() {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
 }
 
 // Counts a send in progress for the lifetime of one send, also when it raises.
@@ -88,10 +81,38 @@ std::shared_ptr<QuorSendMessage> QuorSendMessages::messageAt(int oneBased) const
     return items_[oneBased - 1];
 }
 
-QList<int>& QuorSendMessages::group(int number) {
+QuorSendMessages::SendGroup& QuorSendMessages::group(int number) {
     if (sendGroups_.size() <= number)
         sendGroups_.resize(number + 1);
     return sendGroups_[number];
+}
+
+void QuorSendMessages::openGroup(int number, const QuorSendMessage& m) {
+    group(number) = SendGroup{};
+    // The first group of a key stays the one later messages of that key join.
+    if (!groupOfKey_.contains(m.GroupKey()))
+        groupOfKey_.insert(m.GroupKey(), number);
+    join(m);
+}
+
+void QuorSendMessages::join(const QuorSendMessage& m) {
+    SendGroup& g = group(m.GroupNumber());
+    g.members.append(m.ListIndex());
+    g.byPhone[m.PhoneGsm()].append(m.ListIndex());
+}
+
+bool QuorSendMessages::holdsLive(int number, const QString& phone) const {
+    if (number < 0 || number >= sendGroups_.size())
+        return false;
+    const auto it = sendGroups_[number].byPhone.constFind(phone);
+    if (it == sendGroups_[number].byPhone.cend())
+        return false;
+    for (int index : *it) {
+        const auto other = messageAt(index);
+        if (other && other->Status() != ORVANTA_MESSAGESEND_CANCELLED)
+            return true;
+    }
+    return false;
 }
 
 // A host that calls back into the queue while a send walks it (from a
@@ -110,6 +131,7 @@ void QuorSendMessages::ClearList() {
             list->ClearList();
     items_.clear();
     sendGroups_.clear();
+    groupOfKey_.clear();
     groupCounter_ = 0;
     lastGroup_ = -1;
     countForward_ = countError_ = countToSend_ = 0;
@@ -169,32 +191,19 @@ bool QuorSendMessages::addOne(const QString& phone, const QString& text, const Q
     m->setGroupKey(m->Sender() + m->Text() + m->DateTimeText());
     if (m->Status() != ORVANTA_MESSAGESEND_INCOMPLETE)
         ++countError_;
-    // Every message with a key is in that key's group (the members of another
-    // number joined it under the same key), so the group's list is the walk
-    // over the queued messages with an equal key, in queue order.
-    for (int g = 0; g < groupCounter_ && m->GroupNumber() < 0; ++g) {
-        const QList<int>& members = group(g);
-        if (members.isEmpty())
-            continue;
-        const auto first = messageAt(members.first());
-        if (!first || first->GroupKey() != m->GroupKey())
-            continue;
-        m->setGroupNumber(int16_t(g));
-        for (int index : members) {
-            if (m->Status() != ORVANTA_MESSAGESEND_INCOMPLETE)
-                break;
-            const auto other = messageAt(index);
-            if (other && other->PhoneGsm() == m->PhoneGsm() &&
-                other->Status() != ORVANTA_MESSAGESEND_CANCELLED) {
-                m->SetStatus(ORVANTA_MESSAGESEND_ERRDOUBLE);
-                ++countError_;
-            }
+    // A message joins the first group whose first message has its key (the
+    // members of another number joined it under the same key), else opens one.
+    const auto known = groupOfKey_.constFind(m->GroupKey());
+    if (known != groupOfKey_.cend()) {
+        m->setGroupNumber(int16_t(*known));
+        if (m->Status() == ORVANTA_MESSAGESEND_INCOMPLETE && holdsLive(*known, m->PhoneGsm())) {
+            m->SetStatus(ORVANTA_MESSAGESEND_ERRDOUBLE);
+            ++countError_;
         }
-        group(g).append(m->ListIndex());
-    }
-    if (m->GroupNumber() < 0) {
+        join(*m);
+    } else {
         m->setGroupNumber(int16_t(groupCounter_));
-        group(groupCounter_) = {m->ListIndex()};
+        openGroup(groupCounter_, *m);
         ++groupCounter_;
     }
     lastGroup_ = m->GroupNumber();
@@ -230,7 +239,8 @@ bool QuorSendMessages::AddGroupMessage(const QList<Variant>& phones, const QStri
 void QuorSendMessages::addFurther(const QString& phone, const QString& text, const QString& sender,
                                   const QDateTime& when) {
     auto m = QuorSendMessage::create();
-    if (lastGroup_ == -1) {
+    const bool opens = lastGroup_ == -1;
+    if (opens) {
         lastGroup_ = 0;
         ++groupCounter_;
     }
@@ -241,21 +251,16 @@ void QuorSendMessages::addFurther(const QString& phone, const QString& text, con
     m->SetDateTime(when);
     m->SetText(text);
     m->setGroupKey(m->Sender() + m->Text() + m->DateTimeText());
-    const QList<int> before = group(lastGroup_);
-    group(lastGroup_).append(m->ListIndex());
     if (m->Status() != ORVANTA_MESSAGESEND_INCOMPLETE) {
         ++countError_;
-    } else {
-        for (int index : before) {
-            const auto other = messageAt(index);
-            if (other && other->PhoneGsm() == m->PhoneGsm() &&
-                other->Status() != ORVANTA_MESSAGESEND_CANCELLED) {
-                m->SetStatus(ORVANTA_MESSAGESEND_ERRDOUBLE);
-                ++countError_;
-                break;
-            }
-        }
+    } else if (holdsLive(lastGroup_, m->PhoneGsm())) {
+        m->SetStatus(ORVANTA_MESSAGESEND_ERRDOUBLE);
+        ++countError_;
     }
+    if (opens)
+        openGroup(lastGroup_, *m);
+    else
+        join(*m);
     if (m->Status() == ORVANTA_MESSAGESEND_INCOMPLETE) {
         m->SetStatus(ORVANTA_MESSAGESEND_TOSEND);
         ++countToSend_;
@@ -275,13 +280,13 @@ bool QuorSendMessages::RemoveMessage(const std::shared_ptr<QuorSendMessage>& mes
         return true;
     if (message->GroupNumber() < 0 || message->GroupNumber() >= sendGroups_.size())
         return true;
-    const QList<int> members = sendGroups_[message->GroupNumber()];
-    if (members.size() <= 1 || noted != ORVANTA_MESSAGESEND_TOSEND)
+    const SendGroup& g = sendGroups_[message->GroupNumber()];
+    if (g.members.size() <= 1 || noted != ORVANTA_MESSAGESEND_TOSEND)
         return true;
-    for (int index : members) {
+    // The first duplicate in joining order takes the withdrawn message's place.
+    for (int index : g.byPhone.value(message->PhoneGsm())) {
         const auto other = messageAt(index);
-        if (other && other->PhoneGsm() == message->PhoneGsm() &&
-            other->Status() == ORVANTA_MESSAGESEND_ERRDOUBLE) {
+        if (other && other->Status() == ORVANTA_MESSAGESEND_ERRDOUBLE) {
             other->SetStatus(ORVANTA_MESSAGESEND_TOSEND);
             break;
         }
@@ -321,16 +326,16 @@ bool QuorSendMessages::FindInList(const QString& number, const QString& list) {
 }
 
 void QuorSendMessages::progress(Orvanta_CodeProgress p) {
-    pumpHost();
+    turns_.now();
     raiseProgresSend(p);
-    pumpHost();
+    turns_.now();
 }
 
 QString QuorSendMessages::GroupPhones(int number) {
     QString phones;
-    const QList<int> members = group(number);
+    const QList<int> members = group(number).members;
     for (int index : members) {
-        pumpHost();
+        turns_.due();
         const auto m = messageAt(index);
         if (!m || m->Status() != ORVANTA_MESSAGESEND_TOSEND)
             continue;
@@ -370,9 +375,9 @@ void QuorSendMessages::ApplyReplyRecord(const QString& groupField, const QString
             seen.insert(id);
             ids.append(id);
         }
-    const QList<int> members = sendGroups_[number];
+    const QList<int> members = sendGroups_[number].members;
     for (int index : members) {
-        pumpHost();
+        turns_.due();
         const auto m = messageAt(index);
         if (!m || m->Status() != ORVANTA_MESSAGESEND_INSEND)
             continue;
@@ -422,9 +427,9 @@ bool QuorSendMessages::send(const Transport& transport) {
                       QStringLiteral("&SENDDATA=");
     QString data;
     for (int g = 0; g < groupCounter_ && g < sendGroups_.size(); ++g) {
-        if (sendGroups_[g].isEmpty())
+        if (sendGroups_[g].members.isEmpty())
             continue;
-        const auto first = messageAt(sendGroups_[g].first());
+        const auto first = messageAt(sendGroups_[g].members.first());
         if (!first)
             continue;
         const QString phones = GroupPhones(g);

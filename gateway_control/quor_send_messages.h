@@ -1,10 +1,12 @@
 #pragma once
 
+#include "gateway_control/host_turns.h"
 #include "gateway_control/type_library.h"
 #include "platform/automation/connection_point.h"
 #include "platform/automation/dispatch.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -96,7 +98,19 @@ private:
     bool send(const Transport& transport);
     void ClearList();
     void clearState();
-    QList<int>& group(int number);
+    // One send group: the positions of its messages in joining order, and the
+    // same positions by number, so that a duplicate is found without a walk.
+    struct SendGroup {
+        QList<int> members;
+        QHash<QString, QList<int>> byPhone;
+    };
+    SendGroup& group(int number);
+    // Opens group number with m as its first member.
+    void openGroup(int number, const QuorSendMessage& m);
+    // Puts m, whose group number is set, at the end of its group.
+    void join(const QuorSendMessage& m);
+    // True when the group holds a message for phone that was not withdrawn.
+    bool holdsLive(int number, const QString& phone) const;
     // Marks the group's TOSEND messages INSEND and returns their numbers joined by ",".
     QString GroupPhones(int number);
     void ResetInSend();
@@ -109,12 +123,16 @@ private:
     int16_t countError_ = 0;
     int16_t countToSend_ = 0;
     int16_t maxList_ = 3000;
-    QList<QList<int>> sendGroups_; // positions of each group's messages, in joining order
+    QList<SendGroup> sendGroups_;
+    // Each group key to the first group whose first message has it: the group
+    // a new message of that key joins.
+    QHash<QString, int> groupOfKey_;
     int groupCounter_ = 0;
     int lastGroup_ = -1;
     int sending_ = 0;
     QSet<int> answered_; // groups a reply's records have answered so far
     QString sentAt_;     // the date text of sending that immediate messages take from one reply
+    HostTurns turns_;    // the host's loop during a send
     automation::ConnectionPoint events_;
 };
 

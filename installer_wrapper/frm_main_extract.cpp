@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,14 +35,15 @@ public:
     PackageReader(const char* data, qint64 size, const TBraskCrypt& crypt)
         : data_(data), size_(size), crypt_(crypt) {}
 
-    // The first occurrence of the key's marker line in the whole file.
-    Marker find(const char* key) const {
+    // The first occurrence of the key's marker line at or after from.
+    Marker find(const char* key, qint64 from = 0) const {
         const QByteArray line = layout::markerLine(crypt_, key);
         Marker m;
-        if (size_ < line.size())
+        if (from < 0 || size_ - from < line.size())
             return m;
         const char* end = data_ + size_;
-        const auto at = std::search(data_, end, std::boyer_moore_horspool_searcher(line.begin(), line.end()));
+        const auto at =
+            std::search(data_ + from, end, std::boyer_moore_horspool_searcher(line.begin(), line.end()));
         if (at == end)
             return m;
         m.start = at - data_;
@@ -92,14 +94,49 @@ QString plainFileName(const QString& text) {
     return name;
 }
 
+// The package file open for reading, for the copies out of it.
+class SourceFile {
+public:
+    explicit SourceFile(const QString& path) : fd_(::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~SourceFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+    // -1 when the file could not be opened or is not the size of the bytes checked.
+    int fd(qint64 expectedSize) const {
+        struct stat st {};
+        return fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_size == expectedSize ? fd_ : -1;
+    }
+
+private:
+    int fd_;
+};
+
 // Writes a new file in the private working folder; a link at the path is
-// never followed.
-bool writeNewFile(const QString& path, const char* data, qint64 length, mode_t mode) {
+// never followed. The bytes are data, which is offset bytes into the file
+// open as source: the kernel copies them from file to file where it can, as
+// cp does, without passing them through this process; else they are written
+// from data.
+bool writeNewFile(const QString& path, const char* data, qint64 length, mode_t mode, int source = -1,
+                  qint64 offset = 0) {
     const int fd =
         ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
     bool ok = true;
+    while (source >= 0 && length > 0) {
+        loff_t from = offset;
+        const ssize_t n = ::copy_file_range(source, &from, fd, nullptr, size_t(std::min<qint64>(length, 1 << 30)), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // not possible between these files: the rest is written
+        data += n;
+        offset += n;
+        length -= n;
+    }
     while (length > 0 && ok) {
         const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(length, 8 << 20)));
         if (n < 0 && errno == EINTR)
@@ -147,6 +184,7 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
     try {
         if (!crypt)
             crypt = std::make_unique<TBraskCrypt>(false, false);
+        const SourceFile source(file);
         const platform::system::MappedFile map(file);
         if (!map.isOpen() || map.size() != GetFileSize64(file)) {
             MsgBox(QStringLiteral("Fallimento tentando di leggere tutto il contenuto del file ") + name +
@@ -192,15 +230,20 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
                                  QStringLiteral("_RAVOK_WrappedFile");
         WrapFolder = parent + QLatin1Char('/') + wrapName;
 
-        const Marker libraryName = reader.find(layout::kLibraryName);
+        // The library's group follows the engine's bytes: looking for it there
+        // neither reads the engine through nor takes bytes of the engine that
+        // look like a marker line for it.
+        const qint64 engineEnd =
+            package.lofPackage <= reader.available(data) ? data.end + package.lofPackage : -1;
+        const Marker libraryName = reader.find(layout::kLibraryName, engineEnd);
         const bool hasLibrary = libraryName.present();
         qint64 librarySize = 0;
         qint64 libraryOffset = 0;
         QString library;
         LibraryPath.clear();
         if (hasLibrary) {
-            const Marker size = reader.find(layout::kLibrarySize);
-            const Marker bytes = reader.find(layout::kLibraryData);
+            const Marker size = reader.find(layout::kLibrarySize, libraryName.end);
+            const Marker bytes = reader.find(layout::kLibraryData, libraryName.end);
             if (!size.present() || !bytes.present())
                 throw std::runtime_error("il gruppo della libreria run-time è incompleto");
             library = plainFileName(QString::fromUtf8(reader.value(libraryName, size)));
@@ -247,7 +290,8 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
             return false;
         }
 
-        const bool written = writeNewFile(EnginePath, reader.at(data.end), package.lofPackage, 0700);
+        const bool written = writeNewFile(EnginePath, reader.at(data.end), package.lofPackage, 0700,
+                                          source.fd(map.size()), data.end);
         if (!written || QFileInfo(EnginePath).size() != package.lofPackage) {
             showDamagedPackage();
             ExitApplication(false, true);
@@ -256,7 +300,8 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
 
         if (hasLibrary) {
             if (!QFileInfo::exists(LibraryPath))
-                writeNewFile(LibraryPath, reader.at(libraryOffset), librarySize, 0600);
+                writeNewFile(LibraryPath, reader.at(libraryOffset), librarySize, 0600, source.fd(map.size()),
+                             libraryOffset);
             const QFileInfo written(LibraryPath);
             if (!(written.isFile() && written.size() == librarySize)) {
                 MsgBox(

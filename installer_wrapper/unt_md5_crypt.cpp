@@ -1,109 +1,29 @@
 #include "installer_wrapper/unt_md5_crypt.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace untMD5Crypt {
 
-namespace {
-
-constexpr std::uint32_t kSine[64] = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-constexpr int kRotation[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                               5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                               4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                               6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-
-std::uint32_t rotl(std::uint32_t x, int n) {
-    return (x << n) | (x >> (32 - n));
-}
-
-} // namespace
-
 void MD5Init(MD5Context& c) {
-    c.state[0] = 0x67452301;
-    c.state[1] = 0xefcdab89;
-    c.state[2] = 0x98badcfe;
-    c.state[3] = 0x10325476;
-    c.count = 0;
+    md5::init(c);
 }
 
 void MD5Transform(std::uint32_t state[4], const unsigned char block[64]) {
-    std::uint32_t x[16];
-    for (int i = 0; i < 16; ++i)
-        x[i] = std::uint32_t(block[i * 4]) | (std::uint32_t(block[i * 4 + 1]) << 8) |
-               (std::uint32_t(block[i * 4 + 2]) << 16) | (std::uint32_t(block[i * 4 + 3]) << 24);
-    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-        std::uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (b & d) | (c & ~d);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-        }
-        const std::uint32_t next = d;
-        d = c;
-        c = b;
-        b = b + rotl(a + f + kSine[i] + x[g], kRotation[i]);
-        a = next;
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
+    md5::transform(state, block, 1);
 }
 
 void MD5Update(MD5Context& c, const unsigned char* input, std::size_t length) {
-    std::size_t used = std::size_t(c.count % 64);
-    c.count += length;
-    while (length > 0) {
-        const std::size_t take = std::min(length, 64 - used);
-        std::memcpy(c.buffer + used, input, take);
-        used += take;
-        input += take;
-        length -= take;
-        if (used == 64) {
-            MD5Transform(c.state, c.buffer);
-            used = 0;
-        }
-    }
+    md5::update(c, input, length);
 }
 
 void MD5Final(unsigned char digest[16], MD5Context& c) {
-    const std::uint64_t bits = c.count * 8;
-    static const unsigned char padding[64] = {0x80};
-    const std::size_t used = std::size_t(c.count % 64);
-    MD5Update(c, padding, used < 56 ? 56 - used : 120 - used);
-    unsigned char length[8];
-    for (int i = 0; i < 8; ++i)
-        length[i] = static_cast<unsigned char>(bits >> (8 * i));
-    MD5Update(c, length, 8);
-    for (int i = 0; i < 16; ++i)
-        digest[i] = static_cast<unsigned char>(c.state[i / 4] >> (8 * (i % 4)));
+    const md5::Digest d = md5::finish(c);
+    std::copy(d.begin(), d.end(), digest);
 }
 
 QString MD5Bytes(const QByteArray& bytes) {
-    MD5Context c;
-    MD5Init(c);
-    MD5Update(c, reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()));
-    unsigned char digest[16];
-    MD5Final(digest, c);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), 16).toHex());
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    return QString::fromStdString(md5::hex(md5::of(data, std::size_t(bytes.size()))));
 }
 
 QString MD5String(const QString& text) {

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "platform/md5/md5.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 
-// MD5 after RFC 1321, kept by the suite itself.
+// The suite's MD5 routines, over the tree's one MD5 core.
 namespace untMD5Crypt {
 
-struct MD5Context {
-    std::uint32_t state[4];
-    std::uint64_t count; // bytes taken so far
-    unsigned char buffer[64];
-};
+using MD5Context = md5::Context;
 
 void MD5Init(MD5Context& context);
 void MD5Update(MD5Context& context, const unsigned char* input, std::size_t length);

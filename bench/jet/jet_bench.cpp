@@ -1,18 +1,20 @@
-// Showing a folder and counting folders through the data controls, against a
-// bare sqlite3 query that fetches the same rows. Each benchmark times both in
-// the same iteration and reports "ratio" = data controls / bare query (the
-// target is at most 2), and "rss_growth_kB" where it walks rows a grid never
-// shows.
+// Showing a folder and counting folders through the data controls alone.
+// A folder shown is compared with the least a bare query must do for what a
+// grid shows (the identifiers of every row in order and every column of the
+// first screen of rows, on an open connection), a count with bare queries
+// stepping the same rows. Each benchmark times both in the same iteration
+// and reports "ratio" = data controls / bare query (the target is at most 2),
+// and "rss_growth_kB" where it walks rows a grid never shows. The window
+// itself is timed by bench_folder_click.
 //
 // The files: a DBSMS.MDB with 100,000 messages (10% outbox, 80% sent, 10%
 // deleted) and a RUBRICA.MDB with 50,000 contacts, made once in a temporary
 // folder from the program's schema.
+#include "bench/support/sample_databases.h"
 #include "platform/jet/data_control.h"
 #include "platform/jet/data_grid_model.h"
 #include "platform/jet/sqlite_handle.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -28,64 +30,14 @@ constexpr int kMessages = 100000;
 constexpr int kContacts = 50000;
 constexpr int kScreenRows = 30;
 
-QString readSchema(const char* name) {
-    QFile f(QStringLiteral(JET_SCHEMA_DIR "/") + QString::fromLatin1(name));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read the schema %s", name);
-    return QString::fromUtf8(f.readAll());
-}
-
 struct Files {
     QTemporaryDir dir;
-    QString dbsms;
-    QString rubrica;
+    QString dbsms = dir.filePath("DBSMS.MDB");
+    QString rubrica = dir.filePath("RUBRICA.MDB");
 
     Files() {
-        dbsms = dir.filePath("DBSMS.MDB");
-        rubrica = dir.filePath("RUBRICA.MDB");
-        {
-            jet::Connection c = jet::Connection::create(dbsms);
-            c.exec(readSchema("dbsms.sql"));
-            c.exec("BEGIN");
-            jet::Statement ins(
-                c, "INSERT INTO MESSAGGI (DATA, DESTINATARIO, CELLULARE, TESTO, MITTENTE, TIPO, "
-                   "TIPOINVIO, NOTIFICA, STATO, IDINVIO, ERRINVIO) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
-            const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
-            for (int i = 0; i < kMessages; ++i) {
-                const int tipo = i % 10 == 0 ? 1 : (i % 10 == 1 ? 3 : 2);
-                ins.bind(1, start.addSecs(qint64(i) * 97));
-                ins.bind(2, QStringLiteral("Destinatario %1").arg(i));
-                ins.bind(3, QStringLiteral("+39333%1").arg(i, 7, 10, QChar('0')));
-                ins.bind(4, QString(120, QChar(u'a' + i % 26)));
-                ins.bind(5, QStringLiteral("Studio"));
-                ins.bind(6, tipo);
-                ins.bind(7, i % 7 == 0 ? 1 : 0);
-                ins.bind(8, i % 4);
-                ins.bind(9, QStringLiteral("Inviato"));
-                ins.bind(10, QStringLiteral("ORD%1").arg(i));
-                ins.bind(11, 0);
-                ins.step();
-                ins.reset();
-            }
-            c.exec("COMMIT");
-        }
-        jet::Connection c = jet::Connection::create(rubrica);
-        c.exec(readSchema("rubrica.sql"));
-        c.exec("BEGIN");
-        jet::Statement ins(c, "INSERT INTO DESTINATARI (COGNOMENOME, SOCIETA, CELLULARE, CATEGORIA, ID_CAT, "
-                              "SOSPESO, BAMBINI) VALUES (?,?,?,?,?,?,?)");
-        for (int i = 0; i < kContacts; ++i) {
-            ins.bind(1, QStringLiteral("Cognome%1 Nome").arg((i * 7919) % kContacts));
-            ins.bind(2, QStringLiteral("Società %1").arg(i % 300));
-            ins.bind(3, QStringLiteral("+39347%1").arg(i, 7, 10, QChar('0')));
-            ins.bind(4, QStringLiteral(" Categoria %1").arg(i % 12));
-            ins.bind(5, i % 12);
-            ins.bind(6, i % 20 == 0);
-            ins.bind(7, i % 3 == 0);
-            ins.step();
-            ins.reset();
-        }
-        c.exec("COMMIT");
+        bench::makeMessages(dbsms, kMessages);
+        bench::makeContacts(rubrica, kContacts);
     }
 };
 
@@ -97,24 +49,6 @@ Files& files() {
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
-}
-
-// The bare query: open, prepare, step every row and read every column.
-int bareFetch(const QString& path, const char* sql, bool readColumns) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        if (readColumns)
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    sqlite3_close_v2(db);
-    return rows;
 }
 
 // Bind, Refresh, and the first screen of the grid, every column as text.
@@ -132,30 +66,27 @@ int showThroughDataControl(const QString& path, const char* source) {
     return model.rowCount();
 }
 
-// "ratio" compares with the bare query of the whole folder (what Refresh must
-// answer for: the count and every row); "ratio_screen" with a bare query cut
-// to the first screen by LIMIT, which no data control can be, since it has to
-// know the rows it does not show.
+// sql is "SELECT * FROM table rest".
 void runPair(benchmark::State& state, const QString& path, const char* sql) {
-    const QByteArray limited = QByteArray(sql) + " LIMIT " + QByteArray::number(kScreenRows);
-    double jetTime = 0, bareTime = 0, screenTime = 0;
+    const QString text = QString::fromLatin1(sql);
+    const QString table = text.section(u' ', 3, 3);
+    const QString rest = text.section(u' ', 4);
+    sqlite3* bare = bench::openBare(path);
+    double jetTime = 0, bareTime = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         const int n = showThroughDataControl(path, sql);
         auto t1 = Clock::now();
-        const int m = bareFetch(path, sql, true);
+        const int m = bench::bareList(bare, table, rest, {}, kScreenRows);
         auto t2 = Clock::now();
-        bareFetch(path, limited.constData(), true);
-        auto t3 = Clock::now();
         if (n != m)
             state.SkipWithError("the two fetches disagree");
         jetTime += seconds(t1 - t0);
         bareTime += seconds(t2 - t1);
-        screenTime += seconds(t3 - t2);
         state.SetIterationTime(seconds(t1 - t0));
     }
+    sqlite3_close_v2(bare);
     state.counters["ratio"] = jetTime / bareTime;
-    state.counters["ratio_screen"] = jetTime / screenTime;
     state.counters["bare_ms"] = 1000 * bareTime / double(state.iterations());
 }
 
@@ -175,9 +106,10 @@ void BM_ShowAddressBook(benchmark::State& state) {
 BENCHMARK(BM_ShowAddressBook)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A name search in the address book (the pane's query, the typed text bound
-// as a Jet pattern) against SQLite's own LIKE over the same rows.
+// as a Jet pattern) against SQLite's own LIKE doing the grid's least work.
 void BM_SearchAddressBook(benchmark::State& state) {
     const QString path = files().rubrica;
+    sqlite3* bare = bench::openBare(path);
     double jetTime = 0, bareTime = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -192,10 +124,9 @@ void BM_SearchAddressBook(benchmark::State& state) {
             for (int c = 0; c < model.columnCount(); ++c)
                 benchmark::DoNotOptimize(model.data(model.index(r, c)));
         auto t1 = Clock::now();
-        const int m = bareFetch(path,
-                                "SELECT * FROM DESTINATARI WHERE COGNOMENOME LIKE '%cognome12%' "
-                                "ORDER BY CATEGORIA ASC,COGNOMENOME ASC",
-                                true);
+        const int m = bench::bareList(bare, QStringLiteral("DESTINATARI"),
+                                      QStringLiteral("WHERE COGNOMENOME LIKE ? ORDER BY CATEGORIA ASC,COGNOMENOME ASC"),
+                                      {QStringLiteral("%cognome12%")}, kScreenRows);
         auto t2 = Clock::now();
         if (m != model.rowCount())
             state.SkipWithError("the two searches disagree");
@@ -203,15 +134,17 @@ void BM_SearchAddressBook(benchmark::State& state) {
         bareTime += seconds(t2 - t1);
         state.SetIterationTime(seconds(t1 - t0));
     }
+    sqlite3_close_v2(bare);
     state.counters["ratio"] = jetTime / bareTime;
     state.counters["bare_ms"] = 1000 * bareTime / double(state.iterations());
 }
 BENCHMARK(BM_SearchAddressBook)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The folder counts: each folder bound, refreshed, moved to its last row and
-// counted, against the bare query stepping the same rows.
+// counted, against bare queries stepping the identifiers of the same rows.
 void BM_CountFolders(benchmark::State& state) {
     const QString path = files().dbsms;
+    sqlite3* bareDb = bench::openBare(path);
     const char* const sql[] = {"SELECT * FROM MESSAGGI WHERE TIPO=1", "SELECT * FROM MESSAGGI WHERE TIPO=2",
                                "SELECT * FROM MESSAGGI WHERE TIPO=3"};
     double jetTime = 0, bareTime = 0;
@@ -230,8 +163,9 @@ void BM_CountFolders(benchmark::State& state) {
         }
         auto t1 = Clock::now();
         int bare = 0;
-        for (const char* q : sql)
-            bare += bareFetch(path, q, false);
+        for (int tipo = 1; tipo <= 3; ++tipo)
+            bare += bench::bareList(bareDb, QStringLiteral("MESSAGGI"), QStringLiteral("WHERE TIPO=%1").arg(tipo),
+                                    {}, 0);
         auto t2 = Clock::now();
         if (total != kMessages || bare != kMessages)
             state.SkipWithError("wrong count");
@@ -239,6 +173,7 @@ void BM_CountFolders(benchmark::State& state) {
         bareTime += seconds(t2 - t1);
         state.SetIterationTime(seconds(t1 - t0));
     }
+    sqlite3_close_v2(bareDb);
     state.counters["ratio"] = jetTime / bareTime;
     state.counters["bare_ms"] = 1000 * bareTime / double(state.iterations());
 }

@@ -1,6 +1,7 @@
-// Throughput of our MD5 against OpenSSL's on the same buffers. Target: at
-// least 0.8 of OpenSSL's bytes per second at both sizes.
-#include "gateway_control/cmd5.h"
+// Throughput of the MD5 core that the control and the installer share
+// against OpenSSL's on the same buffers. Target: at least 0.9 of OpenSSL's
+// bytes per second at 1 KiB and at 1 MiB.
+#include "platform/md5/md5.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -19,7 +20,7 @@ std::vector<uint8_t> buffer(size_t n) {
 void BM_OurMd5(benchmark::State& state) {
     const auto data = buffer(size_t(state.range(0)));
     for (auto _ : state) {
-        auto d = orvanta::md5Bytes(data.data(), data.size());
+        auto d = md5::of(data.data(), data.size());
         benchmark::DoNotOptimize(d);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));

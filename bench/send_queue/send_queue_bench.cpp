@@ -1,11 +1,15 @@
 // Usage: bench_send_queue [rounds]  (default 5)
-// Queues 300, 1,000 and 3,000 messages in send groups of ten numbers and
-// sends each queue to the simulator over HTTPS in one request. Prints, as
-// medians over the rounds, the time of the exchange itself and the time the
-// control spends building the request and applying the reply, their ratio,
-// and that time per message (flat when it grows linearly with the queue).
-// Target: a ratio below 1.
+// Queues 300, 1,000 and 3,000 messages in three shapes (send groups of ten
+// numbers sharing a text; one message a group, each its own text; one group
+// of one text for every number, each added alone) and sends each queue to the
+// simulator over HTTPS in one request. Prints min / median / max over the
+// rounds of the queueing time a message, of the time the control spends
+// building the request and applying the reply (its own work) against the
+// exchange itself, and of that own work a message.
+// Targets: own work below the exchange (a ratio below 1); queueing and own
+// work a message flat from 300 to 3,000 messages.
 
+#include "bench/support/spread.h"
 #include "gateway_control/frm_web_browser.h"
 #include "gateway_control/orvanta_activex.h"
 #include "gateway_control/quor_send_messages.h"
@@ -29,20 +33,32 @@ namespace {
 
 constexpr int kGroupSize = 10;
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+enum class Shape { GroupsOfTen, OneAGroup, OneGroup };
+
+QString phone(int i) {
+    return QStringLiteral("+39333%1").arg(i, 7, 10, QLatin1Char('0'));
 }
 
-// Fills the queue with count messages: groups of ten numbers sharing a text.
-void fill(orvanta::QuorSendMessages& q, int count) {
+const QDateTime kNow(QDate(1899, 12, 30), QTime(0, 0));
+
+// Fills the queue with count messages of the given shape.
+void fill(orvanta::QuorSendMessages& q, int count, Shape shape) {
+    const QString sender = QStringLiteral("Studio");
+    if (shape != Shape::GroupsOfTen) {
+        for (int i = 0; i < count; ++i)
+            q.AddMessage(phone(i),
+                         shape == Shape::OneGroup
+                             ? QStringLiteral("La riunione e' spostata alle 10.")
+                             : QStringLiteral("Avviso numero %1: la riunione e' spostata alle 10.").arg(i),
+                         sender, kNow);
+        return;
+    }
     for (int first = 0; first < count; first += kGroupSize) {
         QList<Variant> phones;
         for (int i = first; i < std::min(count, first + kGroupSize); ++i)
-            phones.append(Variant::string(QStringLiteral("+39333%1").arg(i, 7, 10, QLatin1Char('0'))));
-        q.AddGroupMessage(phones,
-                          QStringLiteral("Avviso numero %1: la riunione e' spostata alle 10.").arg(first),
-                          QStringLiteral("Studio"), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+            phones.append(Variant::string(phone(i)));
+        q.AddGroupMessage(phones, QStringLiteral("Avviso numero %1: la riunione e' spostata alle 10.").arg(first),
+                          sender, kNow);
     }
 }
 
@@ -93,40 +109,44 @@ int main(int argc, char** argv) {
         return reply;
     });
 
-    std::printf("%8s %12s %12s %12s %8s %14s\n", "messages", "queue ms", "exchange ms", "own ms", "ratio",
-                "own us/message");
-    for (int count : {300, 1000, 3000}) {
-        std::vector<double> queueMs, exchangeMs, ownMs;
-        for (int r = 0; r < rounds; ++r) {
-            q->Clear();
-            QElapsedTimer t;
-            t.start();
-            fill(*q, count);
-            queueMs.push_back(t.nsecsElapsed() / 1e6);
-            exchangeNs = 0;
-            t.restart();
-            try {
-                if (!q->SendMessage(orvanta::QuorSendMessages::defaultTransport())) {
-                    std::fprintf(stderr, "nothing was sent\n");
+    const std::pair<Shape, const char*> shapes[] = {{Shape::GroupsOfTen, "groups of ten numbers"},
+                                                    {Shape::OneAGroup, "one message a group"},
+                                                    {Shape::OneGroup, "one group of one text"}};
+    for (const auto& [shape, name] : shapes) {
+        for (int count : {300, 1000, 3000}) {
+            std::vector<double> queueUs, ratio, ownUs;
+            for (int r = 0; r < rounds; ++r) {
+                q->Clear();
+                QElapsedTimer t;
+                t.start();
+                fill(*q, count, shape);
+                queueUs.push_back(t.nsecsElapsed() / 1e3 / count);
+                exchangeNs = 0;
+                t.restart();
+                try {
+                    if (!q->SendMessage(orvanta::QuorSendMessages::defaultTransport())) {
+                        std::fprintf(stderr, "nothing was sent\n");
+                        return 1;
+                    }
+                } catch (const automation::AutomationError& e) {
+                    std::fprintf(stderr, "send failed: %s (cause %d, page \"%s\")\n", e.what(),
+                                 orvanta::Start::state().webBrowser->m_iErrTestConnection,
+                                 qPrintable(orvanta::Start::state().lastRespose.left(200)));
                     return 1;
                 }
-            } catch (const automation::AutomationError& e) {
-                std::fprintf(stderr, "send failed: %s (cause %d, page \"%s\")\n", e.what(),
-                             orvanta::Start::state().webBrowser->m_iErrTestConnection,
-                             qPrintable(orvanta::Start::state().lastRespose.left(200)));
-                return 1;
+                const double ownNs = double(t.nsecsElapsed() - exchangeNs);
+                if (q->CountMessageForward() != count) {
+                    std::fprintf(stderr, "only %d of %d messages forwarded\n", q->CountMessageForward(), count);
+                    return 1;
+                }
+                ratio.push_back(ownNs / double(exchangeNs));
+                ownUs.push_back(ownNs / 1e3 / count);
             }
-            const double totalMs = t.nsecsElapsed() / 1e6;
-            if (q->CountMessageForward() != count) {
-                std::fprintf(stderr, "only %d of %d messages forwarded\n", q->CountMessageForward(), count);
-                return 1;
-            }
-            exchangeMs.push_back(exchangeNs / 1e6);
-            ownMs.push_back(totalMs - exchangeNs / 1e6);
+            std::printf("%s, %d messages (min / median / max of %d rounds)\n", name, count, rounds);
+            bench::printSpread("queueing a message", queueUs, "us");
+            bench::printSpread("own work / exchange", ratio, "");
+            bench::printSpread("own work a message", ownUs, "us");
         }
-        const double own = median(ownMs), exchange = median(exchangeMs);
-        std::printf("%8d %12.2f %12.2f %12.2f %8.3f %14.3f\n", count, median(queueMs), exchange, own,
-                    own / exchange, own * 1000.0 / count);
     }
     orvanta::QuorSendMessages::setDefaultTransport(nullptr);
     return 0;

@@ -27,6 +27,10 @@ void DataControl::refresh() {
     }
     try {
         const RecordSourceQuery query = parseRecordSource(recordSource_);
+        if (recordset_.rewindUnchanged(databaseName_, query, parameters_)) {
+            emit refreshed();
+            return;
+        }
         auto connection = std::make_unique<Connection>(Connection::open(databaseName_));
         recordset_.openSet(std::move(connection), query, parameters_);
     } catch (const JetError&) {

@@ -21,6 +21,9 @@ namespace {
 using PatternToken = LikePattern::Token;
 
 char16_t fold(char16_t c) {
+    // Most text is ASCII, whose folding needs no table.
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     return QChar(c).toCaseFolded().unicode();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/jet/jet_error.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace jet {
 
@@ -46,6 +47,48 @@ void Recordset::close() {
     buffer_.clear();
     dirty_.clear();
     cache_.clear();
+    source_ = Source();
+}
+
+Recordset::Source Recordset::sourceOf(const Connection& c, const QString& sql, const QVariantList& parameters) {
+    Source s;
+    s.sql = sql;
+    s.parameters = parameters;
+    Statement version(c, QStringLiteral("PRAGMA data_version"));
+    if (version.step())
+        s.dataVersion = version.columnInt64(0);
+    s.changes = sqlite3_total_changes64(c.handle());
+    struct stat st {};
+    if (::stat(c.path().toLocal8Bit().constData(), &st) == 0) {
+        const std::int64_t stamp[] = {std::int64_t(st.st_dev),      std::int64_t(st.st_ino),
+                                      std::int64_t(st.st_size),     std::int64_t(st.st_mode),
+                                      std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec),
+                                      std::int64_t(st.st_ctim.tv_sec), std::int64_t(st.st_ctim.tv_nsec)};
+        s.file = QByteArray(reinterpret_cast<const char*>(stamp), sizeof stamp);
+    }
+    return s;
+}
+
+bool Recordset::rewindUnchanged(const QString& path, const RecordSourceQuery& query,
+                                const QVariantList& parameters) {
+    // A query that calls a function may answer differently over the same data.
+    if (!open_ || mode_ != EditMode::None || !connection_ || connection_->path() != path ||
+        query.rest.contains(u'(') || query.columns.contains(u'(') || source_.file.isEmpty())
+        return false;
+    const QString sql = QStringLiteral("SELECT %1.rowid FROM %1 %2").arg(query.table, query.rest);
+    try {
+        const Source now = sourceOf(*connection_, sql, parameters);
+        if (now.sql != source_.sql || now.parameters != source_.parameters ||
+            now.dataVersion != source_.dataVersion || now.changes != source_.changes || now.file != source_.file)
+            return false;
+    } catch (const JetError&) {
+        return false; // the full refresh reports what is wrong
+    }
+    cache_.clear();
+    pos_ = 0;
+    emit reset();
+    emit currentChanged(pos_);
+    return true;
 }
 
 void Recordset::openSet(std::unique_ptr<Connection> connection, const RecordSourceQuery& query,
@@ -53,8 +96,10 @@ void Recordset::openSet(std::unique_ptr<Connection> connection, const RecordSour
     const bool wasOpen = open_;
     close();
     try {
-        Statement keys(*connection,
-                       QStringLiteral("SELECT %1.rowid FROM %1 %2").arg(query.table, query.rest));
+        const QString keysSql = QStringLiteral("SELECT %1.rowid FROM %1 %2").arg(query.table, query.rest);
+        // Taken before the keys are read: a commit in between shows as a change.
+        const Source source = sourceOf(*connection, keysSql, parameters);
+        Statement keys(*connection, keysSql);
         if (keys.parameterCount() != parameters.size())
             throw JetError(errUnknownColumn, QStringLiteral("Too few parameters. Expected %1, given %2.")
                                                  .arg(keys.parameterCount())
@@ -96,6 +141,7 @@ void Recordset::openSet(std::unique_ptr<Connection> connection, const RecordSour
         table_ = query.table;
         rowStatement_ = std::move(row);
         connection_ = std::move(connection);
+        source_ = source;
     } catch (...) {
         close();
         if (wasOpen)

@@ -126,6 +126,10 @@ private:
 
     void openSet(std::unique_ptr<Connection> connection, const RecordSourceQuery& query,
                  const QVariantList& parameters);
+    // A refresh of the same query over data that nobody changed since its key
+    // set was read finds the same rows in the same order: the set goes back to
+    // its first row without the query. False when anything may have changed.
+    bool rewindUnchanged(const QString& path, const RecordSourceQuery& query, const QVariantList& parameters);
     void close();
     void requireOpen() const;
     void requireCurrent() const;
@@ -152,6 +156,17 @@ private:
     // a walk that writes every row would otherwise prepare it every time.
     std::map<QString, Statement> updates_;
     mutable std::unordered_map<std::int64_t, std::unique_ptr<Row>> cache_;
+
+    // What the key set was read from, taken before it was read.
+    struct Source {
+        QString sql;
+        QVariantList parameters;
+        std::int64_t dataVersion = -1; // commits of other connections
+        std::int64_t changes = -1;     // writes through this one
+        QByteArray file;               // the file's identity, size and times
+    };
+    Source source_;
+    static Source sourceOf(const Connection& c, const QString& sql, const QVariantList& parameters);
 };
 
 } // namespace jet

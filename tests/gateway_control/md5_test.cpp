@@ -1,4 +1,5 @@
 #include "gateway_control/cmd5.h"
+#include "tests/support/md5_vectors.h"
 
 #include <openssl/evp.h>
 
@@ -18,17 +19,7 @@ QString opensslHex(const QByteArray& bytes) {
 } // namespace
 
 TEST(CMD5, MatchesTheRfc1321TestSuite) {
-    const std::pair<const char*, const char*> suite[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"}};
-    for (const auto& [text, digest] : suite)
+    for (const auto& [text, digest] : test_support::kMd5Rfc1321Suite)
         EXPECT_EQ(CMD5().MD5(QString::fromLatin1(text)), QString::fromLatin1(digest)) << text;
 }
 

@@ -4,7 +4,11 @@
 #include "platform/automation/automation_error.h"
 #include "platform/automation/enumerator.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace orvanta;
 using automation::AutomationError;
@@ -122,6 +126,54 @@ TEST_F(Queue, DuplicatesAndWithdrawal) {
     EXPECT_FALSE(call("RemoveMessage", {Variant::object(nullptr)}).toBool());
     EXPECT_FALSE(call("RemoveMessage", {Variant::string(QStringLiteral("x"))}).toBool());
     EXPECT_FALSE(call("RemoveMessage").toBool());
+}
+
+// Many groups filled in turns, with duplicates and withdrawals between the
+// additions, against the rule written plainly: a message joins the first
+// group of its sender, text and date, and is a duplicate while its group
+// holds its number not withdrawn; withdrawing a message to send wakes the
+// first duplicate of its number in its group.
+TEST_F(Queue, GroupsAndDuplicatesFollowTheRuleAcrossManyGroups) {
+    struct Model {
+        QString text, phone;
+        int group, status;
+    };
+    QList<Model> model;
+    QHash<QString, int> groupOf;
+    const QString phones[] = {kA, kB, kC, QStringLiteral("+393334444444")};
+    for (int i = 0; i < 240; ++i) {
+        if (i % 9 == 8) {
+            const int victim = (i * 5) % model.size();
+            call("RemoveMessage", {Variant::object(at(victim + 1))});
+            Model& m = model[victim];
+            const int noted = m.status;
+            m.status = ORVANTA_MESSAGESEND_CANCELLED;
+            const auto members = std::count_if(model.begin(), model.end(),
+                                               [&](const Model& o) { return o.group == m.group; });
+            if (members > 1 && noted == ORVANTA_MESSAGESEND_TOSEND)
+                for (Model& o : model)
+                    if (o.group == m.group && o.phone == m.phone && o.status == ORVANTA_MESSAGESEND_ERRDOUBLE) {
+                        o.status = ORVANTA_MESSAGESEND_TOSEND;
+                        break;
+                    }
+            continue;
+        }
+        const QString text = QStringLiteral("Testo %1").arg((i * 7) % 5);
+        const QString phone = phones[(i * 3) % 4];
+        ASSERT_TRUE(add(phone, text));
+        const int group = groupOf.contains(text) ? groupOf[text] : int(groupOf.size());
+        groupOf.insert(text, group);
+        const bool duplicate = std::any_of(model.begin(), model.end(), [&](const Model& o) {
+            return o.group == group && o.phone == phone && o.status != ORVANTA_MESSAGESEND_CANCELLED;
+        });
+        model.append({text, phone, group,
+                      duplicate ? ORVANTA_MESSAGESEND_ERRDOUBLE : ORVANTA_MESSAGESEND_TOSEND});
+    }
+    ASSERT_EQ(get("Count").toLong(), model.size());
+    for (int i = 0; i < model.size(); ++i) {
+        EXPECT_EQ(at(i + 1)->GroupNumber(), model[i].group) << i;
+        EXPECT_EQ(at(i + 1)->Status(), model[i].status) << i;
+    }
 }
 
 TEST_F(Queue, WithdrawingAMessageOfAnEarlierFillingLeavesTheQueueAlone) {

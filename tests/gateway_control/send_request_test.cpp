@@ -1,3 +1,4 @@
+#include "gateway_control/host_turns.h"
 #include "gateway_control/quor_send_message.h"
 #include "gateway_control/quor_send_messages.h"
 #include "gateway_control/quor_send_order_id.h"
@@ -7,6 +8,7 @@
 #include "tests/gateway_control/gateway_fixture.h"
 
 #include <QJsonArray>
+#include <QThread>
 #include <QTimer>
 
 using namespace gateway_test;
@@ -377,6 +379,43 @@ TEST_F(Send, TheHostsMessageLoopRunsBeforeTheFirstEvent) {
     };
     EXPECT_TRUE(send());
     EXPECT_TRUE(ranBeforeEvent);
+}
+
+// The events come in their order, each after the host's loop has run: a
+// timer the host sets in one event's handler has fired by the next event.
+TEST_F(Send, EveryEventFollowsATurnOfTheHostsLoop) {
+    sim_.setCredit(kUser, 1000);
+    for (int i = 0; i < 30; ++i)
+        add(QStringLiteral("+39333%1").arg(1000000 + i), QStringLiteral("Testo %1").arg(i % 3));
+    QList<int> firedBefore;
+    int fired = 0;
+    onEvent_ = [&](int) {
+        firedBefore.append(fired);
+        QTimer::singleShot(0, [&] { ++fired; });
+    };
+    EXPECT_TRUE(send());
+    EXPECT_EQ(events_, (QList<int>{0, 1, 2, 3}));
+    EXPECT_EQ(firedBefore, (QList<int>{0, 1, 2, 3}));
+}
+
+// Between the events the loop runs once a slice is over, not at every message.
+TEST(HostTurns, TurnsOnlyOnceTheSliceIsOver) {
+    int fired = 0;
+    HostTurns slow(60000);
+    QTimer::singleShot(0, [&] { ++fired; });
+    slow.due();
+    EXPECT_EQ(fired, 0);
+    slow.now();
+    EXPECT_EQ(fired, 1);
+
+    HostTurns fast(5);
+    QTimer::singleShot(0, [&] { ++fired; });
+    QThread::msleep(10);
+    fast.due();
+    EXPECT_EQ(fired, 2);
+    QTimer::singleShot(0, [&] { ++fired; });
+    fast.due(); // the slice began again at the last turn
+    EXPECT_EQ(fired, 2);
 }
 
 TEST_F(Send, AutoSendSendsAFullQueueAndStartsAfresh) {

@@ -1,5 +1,6 @@
 #include "installer_wrapper/unt_brask_crypt.h"
 #include "installer_wrapper/unt_md5_crypt.h"
+#include "tests/support/md5_vectors.h"
 
 #include <gtest/gtest.h>
 
@@ -57,17 +58,25 @@ TEST(BraskCrypt, TheOtherAlphabetsHaveTheirSizes) {
 }
 
 TEST(MD5, GivesTheDigestsOfTheRfcTestSuite) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"},
-    };
-    for (const auto& [text, digest] : cases)
+    for (const auto& [text, digest] : test_support::kMd5Rfc1321Suite)
         EXPECT_EQ(untMD5Crypt::MD5String(QString::fromLatin1(text)), QLatin1String(digest)) << text;
+}
+
+// A message fed in pieces of every size around a block digests as in one piece.
+TEST(MD5, UpdateInPiecesMatchesOnePiece) {
+    QByteArray message(300, '\0');
+    for (int i = 0; i < message.size(); ++i)
+        message[i] = char(i * 131 + 7);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(message.constData());
+    for (std::size_t piece : {1, 3, 55, 56, 63, 64, 65, 127, 128, 300}) {
+        untMD5Crypt::MD5Context c;
+        untMD5Crypt::MD5Init(c);
+        for (std::size_t at = 0; at < std::size_t(message.size()); at += piece)
+            untMD5Crypt::MD5Update(c, bytes + at, std::min(piece, std::size_t(message.size()) - at));
+        unsigned char digest[16];
+        untMD5Crypt::MD5Final(digest, c);
+        EXPECT_EQ(QString::fromLatin1(QByteArray(reinterpret_cast<char*>(digest), 16).toHex()),
+                  untMD5Crypt::MD5Bytes(message))
+            << piece;
+    }
 }

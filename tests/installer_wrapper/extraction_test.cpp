@@ -121,6 +121,20 @@ TEST_F(ExtractionTest, TheFirstOccurrenceOfAMarkerLineCounts) {
     EXPECT_EQ(form->package.packageName, "Pelmar");
 }
 
+// The library's group follows the engine's bytes: an engine that carries the
+// library's marker lines (here a whole package with a library) gives no
+// library, and comes out whole.
+TEST_F(ExtractionTest, MarkerLinesInsideTheEngineAreTheEngines) {
+    writeFile(root.file("libengine.so"), QByteArray(5000, 'L'));
+    const QString inner = build({"--library", root.file("libengine.so")}, "inner");
+    const QString path = build({"--engine", inner});
+    auto form = formFor(path);
+    ASSERT_TRUE(form->ExtractPackage(path, 0, form->WorkFolder)) << qPrintable(texts(boxes));
+    EXPECT_EQ(under(form->WrapFolder), QStringList({"RAVOKinner"}));
+    EXPECT_EQ(contentOf(form->EnginePath), contentOf(inner));
+    EXPECT_TRUE(form->LibraryPath.isEmpty());
+}
+
 // Links planted under the folder's names lead nowhere: the run makes a
 // folder of its own and neither follows nor removes them.
 TEST_F(ExtractionTest, LinksUnderTheWorkingFolderNamesAreLeftAlone) {

@@ -103,12 +103,34 @@ int main(int argc, char** argv) {
     const qint64 total = engine.size() + (hasLibrary ? library.size() : 0);
     const QByteArray uncompressed = options.value("--uncompressed-size", QString::number(total)).toUtf8();
 
+    // The engine's bytes start on a page boundary, so that the wrapper's copy
+    // of them moves whole pages: the studio version's value, of which the
+    // wrapper reads only the part before a vertical bar, takes the filler.
+    QByteArray studio = options.value("--studio-version", "1.0").toUtf8();
+    if (omitted.isEmpty()) {
+        const TBraskCrypt crypt;
+        qint64 dataStart = QFileInfo(options.value("--wrapper")).size() + studio.size();
+        for (const char* key : {layout::kStudioVersion, layout::kPackageName, layout::kFileZipName,
+                                layout::kLofPackage, layout::kUncompressedSize, layout::kSelfExtractData})
+            dataStart += layout::markerLine(crypt, key).size();
+        dataStart += options.value("--package-name").toUtf8().size() + engineName.size() + lof.size() +
+                     uncompressed.size();
+        const qint64 page = 4096;
+        qint64 filler = (page - dataStart % page) % page;
+        if (filler > 0 && !studio.contains('|')) {
+            studio += '|';
+            --filler;
+        }
+        if (filler >= 0 && studio.size() + filler <= 4096 && studio.contains('|'))
+            studio += QByteArray(filler, ' ');
+    }
+
     QSaveFile out(options.value("--out"));
     if (!out.open(QIODevice::WriteOnly))
         return usage("cannot write the output file");
     Writer w(out, omitted);
     bool ok = w.copy(options.value("--wrapper")) &&
-              w.value(layout::kStudioVersion, options.value("--studio-version", "1.0").toUtf8()) &&
+              w.value(layout::kStudioVersion, studio) &&
               w.value(layout::kPackageName, options.value("--package-name").toUtf8()) &&
               w.value(layout::kFileZipName, engineName) && w.value(layout::kLofPackage, lof) &&
               w.value(layout::kUncompressedSize, uncompressed) && w.marker(layout::kSelfExtractData) &&

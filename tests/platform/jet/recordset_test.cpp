@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 using namespace jet;
 
 namespace {
@@ -372,4 +374,52 @@ TEST_F(RecordsetTest, ExecuteEmptiesAFolderInOneStatement) {
     EXPECT_EQ(dc.recordset().recordCount(), 1);
     bind(dc, path, "SETUP");
     EXPECT_TRUE(dc.recordset().eof());
+}
+
+// A refresh of an unchanged query over unchanged data goes back to the first
+// row; any change between two refreshes, whoever made it, shows in the second.
+TEST_F(RecordsetTest, RefreshSeesEveryChangeSinceTheLastOne) {
+    const char* const source = "SELECT * FROM MESSAGGI WHERE TIPO=1 AND DESTINATARIO<>? ORDER BY DATA DESC";
+    QVariantList params;
+    const std::pair<const char*, std::function<void(DataControl&)>> changes[] = {
+        {"nothing", [](DataControl&) {}},
+        {"another connection", [&](DataControl&) { exec(path, "DELETE FROM MESSAGGI WHERE DESTINATARIO='Anna'"); }},
+        {"the control's own execute",
+         [](DataControl& dc) { dc.execute("DELETE FROM MESSAGGI WHERE DESTINATARIO='Anna'"); }},
+        {"the record set itself",
+         [](DataControl& dc) {
+             dc.recordset().moveLast();
+             dc.recordset().deleteRecord();
+         }},
+        {"the parameter", [&](DataControl& dc) {
+             params = {QStringLiteral("Bruno")};
+             dc.setParameters(params);
+         }}};
+    for (const auto& [what, change] : changes) {
+        params = {QStringLiteral("x")};
+        DataControl dc;
+        bind(dc, path, source, params);
+        Recordset& rs = dc.recordset();
+        const QStringList before = column(rs, "DESTINATARIO");
+        change(dc);
+        DataControl fresh; // what a control that never read the file finds now
+        bind(fresh, path, source, params);
+        const QStringList expected = column(fresh.recordset(), "DESTINATARIO");
+        dc.refresh();
+        EXPECT_EQ(rs.absolutePosition(), 0) << what;
+        EXPECT_EQ(column(rs, "DESTINATARIO"), expected) << what;
+        if (QLatin1String(what) != QLatin1String("nothing")) {
+            EXPECT_NE(expected, before) << what;
+        }
+        // Every change above took Anna away at most: she comes back for the next.
+        exec(path, "DELETE FROM MESSAGGI WHERE DESTINATARIO='Anna'");
+        DataControl all;
+        bind(all, path, "MESSAGGI");
+        addMessage(all, 1, QDateTime(QDate(2025, 12, 31), QTime(23, 59)), "Anna");
+    }
+    // A file gone since the last refresh is reported, not read from memory.
+    DataControl dc;
+    bind(dc, path, "SELECT * FROM MESSAGGI WHERE TIPO=1");
+    QFile::remove(path);
+    EXPECT_THROW(dc.refresh(), JetError);
 }
