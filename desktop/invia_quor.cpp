@@ -2,6 +2,7 @@
 
 #include "desktop/desktop.h"
 #include "desktop/module1.h"
+#include "gateway_control/dispatch_ids.h"
 #include "gateway_control/type_library.h"
 #include "platform/automation/automation_error.h"
 
@@ -17,48 +18,14 @@ using automation::Variant;
 
 namespace {
 
-// Dispatch numbers of the control's interfaces; fixed by its type library.
-namespace ctl {
-constexpr int UserName = 0;
-constexpr int Password = 0x6803000D;
-constexpr int ZMRcode = 0x68030007;
-constexpr int AutomaticProxy = 0x6803000C;
-constexpr int EncryptSSL = 0x6803000F;
-constexpr int NotifyUser = 0x68030005;
-constexpr int GetCredit = 0x60030020;
-constexpr int MessagesToSend = 0x68030003;
-constexpr int MessagesToNotify = 0x68030002;
-} // namespace ctl
-namespace sendQueue {
-constexpr int Item = 0;
-constexpr int CountMessageForward = 0x68030004;
-constexpr int CountMessageToSend = 0x68030002;
-constexpr int AddMessage = 0x6003000D;
-constexpr int Clear = 0x6003000E;
-constexpr int SendMessage = 0x6003000F;
-constexpr int AutoSend = 0x68030001;
-constexpr int MaxListToSend = 0x68030000;
-} // namespace sendQueue
-namespace sendMessage {
-constexpr int OrderID = 0x6803000A;
-constexpr int Status = 0x68030005;
-} // namespace sendMessage
-namespace orderIdList {
-constexpr int Item = 0;
-constexpr int Count = 0x68030000;
-} // namespace orderIdList
-namespace notifyList {
-constexpr int ItemOrderID = 0x68030003;
-constexpr int Clear = 0x6003000A;
-constexpr int AddMessage = 0x6003000B;
-constexpr int GetStatusNotify = 0x6003000D;
-} // namespace notifyList
-namespace notifiedOrder {
-constexpr int ItemPhone = 0x68030004;
-}
-namespace notifiedMessage {
-constexpr int Status = 0x68030000;
-}
+// The control's interfaces, called by their dispatch numbers.
+namespace ctl = orvanta::dispid::OrvantaActiveX;
+namespace sendQueue = orvanta::dispid::QuorSendMessages;
+namespace sendMessage = orvanta::dispid::QuorSendMessage;
+namespace orderIdList = orvanta::dispid::QuorSendOrderID;
+namespace notifyList = orvanta::dispid::QuorNotifiedMessages;
+namespace notifiedOrder = orvanta::dispid::QuorNotifiedOrderID;
+namespace notifiedMessage = orvanta::dispid::QuorNotifiedMessage;
 
 Variant get(DispatchObject& o, int id, const Args& args = {}) {
     return o.invoke(id, InvokeKind::PropertyGet, args);
