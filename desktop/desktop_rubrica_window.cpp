@@ -100,7 +100,7 @@ bool DesktopWindow::PASSWORD_Show() {
     return askStartupPassword(nullptr) == StartupOutcome::Continue;
 }
 
-// Load, step 7: a failure leaves the list empty and the load goes on.
+// At the load, after the start-up password: a failure leaves the list empty and the load goes on.
 void DesktopWindow::filtro_rub() {
     runSearch(SearchReport::Never);
 }

@@ -343,7 +343,7 @@ TEST_F(PaneWindow, MenusOpenTheSetupPasswordAndTheDataReset) {
     EXPECT_EQ(opened, "AZZERA");
 }
 
-// The start-up password at load step 6.
+// The start-up password the main window's load asks for.
 class StartupPrompt : public PaneWindow {
 protected:
     // Loads the window, answering any prompt with act; counts the prompts.
