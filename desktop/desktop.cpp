@@ -1,6 +1,7 @@
 #include "desktop/desktop.h"
 
 #include "desktop/account_protection.h"
+#include "desktop/desktop_log.h"
 #include "desktop/invia_quor.h"
 #include "desktop/module1.h"
 #include "desktop/pelmar_config.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
 
 namespace desktop {
 
@@ -356,8 +356,8 @@ InviaQuor& Desktop::INVIA_QUOR() {
     if (!inviaQuor_) {
         const PelmarConfig config = PelmarConfig::load(programFolder_);
         if (config.applicationCode.isEmpty())
-            std::fprintf(stderr, "Pelmar: no application code configured ([Gateway] ApplicationCode in %s)\n",
-                         qPrintable(config.file));
+            qCWarning(lcDesktop).noquote()
+                << "no application code configured ([Gateway] ApplicationCode in" << config.file + u')';
         inviaQuor_ = std::make_unique<InviaQuor>(*this, config.applicationCode, controlFactory);
     }
     return *inviaQuor_;

@@ -3,12 +3,12 @@
 #include "desktop/desktop_send.h"
 
 #include "desktop/desktop.h"
+#include "desktop/desktop_log.h"
 #include "desktop/invia_quor.h"
 #include "desktop/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/log_sync.h"
 
-#include <cstdio>
 #include <functional>
 
 namespace desktop {
@@ -208,9 +208,9 @@ bool Desktop::sendRow(jet::LogSync* logSync) {
     // The gateway has this message but the outbox may still hold it:
     // sending on would pile up more such rows, each of which a later send
     // repeats.
-    std::fprintf(stderr,
-                 "Pelmar: a sent message could not be %s (order %s); the send stops\n",
-                 written ? "put on the disk" : "moved to the sent folder", qPrintable(m.ID_ORDINE));
+    qCWarning(lcDesktop).noquote() << "a sent message could not be"
+                                   << (written ? "put on the disk" : "moved to the sent folder") << "(order"
+                                   << m.ID_ORDINE + QStringLiteral("); the send stops");
     return false;
 }
 

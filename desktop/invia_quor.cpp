@@ -1,12 +1,11 @@
 #include "desktop/invia_quor.h"
 
 #include "desktop/desktop.h"
+#include "desktop/desktop_log.h"
 #include "desktop/module1.h"
 #include "gateway_control/dispatch_ids.h"
 #include "gateway_control/type_library.h"
 #include "platform/automation/automation_error.h"
-
-#include <cstdio>
 
 namespace desktop {
 
@@ -105,7 +104,7 @@ InviaQuor::InviaQuor(Desktop& desktop, const QString& applicationCode, const Con
             throw AutomationError::runtime(429);
     } catch (const AutomationError& e) {
         loadError_ = e.description();
-        std::fprintf(stderr, "Pelmar: the gateway control cannot be created: %s\n", qPrintable(loadError_));
+        qCWarning(lcDesktop).noquote() << "the gateway control cannot be created:" << loadError_;
         return;
     }
     const Module1& m = module1();
@@ -120,8 +119,7 @@ InviaQuor::InviaQuor(Desktop& desktop, const QString& applicationCode, const Con
         try {
             put(*SMS, id, value);
         } catch (const AutomationError& e) {
-            std::fprintf(stderr, "Pelmar: the gateway control refused a setting: %s\n",
-                         qPrintable(e.description()));
+            qCWarning(lcDesktop).noquote() << "the gateway control refused a setting:" << e.description();
         }
     }
 }
@@ -168,7 +166,7 @@ void InviaQuor::aggiornaCredito() {
         m.CREDITO = call(control(), ctl::GetCredit).toDouble();
         desktop_.setPanel(3, QStringLiteral("Credito: ") + creditText(m.CREDITO));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Pelmar: after a forwarded message: %s\n", e.what());
+        qCWarning(lcDesktop) << "after a forwarded message:" << e.what();
     }
 }
 
@@ -257,7 +255,7 @@ void InviaQuor::invia(const jet::Recordset& row) {
         try {
             step();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "Pelmar: after a forwarded message: %s\n", e.what());
+            qCWarning(lcDesktop) << "after a forwarded message:" << e.what();
         }
     };
     afterForward([&] {

@@ -1,6 +1,7 @@
 // Preparing the working folder for the engine, starting it, waiting for its
 // end and removing the folder.
 #include "installer_wrapper/frm_main.h"
+#include "installer_wrapper/installer_log.h"
 
 #include "installer_wrapper/unt_global.h"
 #include "platform/forms/boxes.h"
@@ -62,6 +63,7 @@ bool TFormMain::LaunchSetup() {
                    ApplicationTitle(), 16);
             return false;
         }
+        qCDebug(lcInstaller) << "starting the engine" << EnginePath << EngineArguments();
         if (!RunAndWait(EnginePath, EngineArguments())) {
             MsgBox(QStringLiteral("Esecuzione del file di avvio dell'installazione ") + quoted(EnginePath) +
                        QStringLiteral(" fallita.") + kCrLf + kCannotContinue,
