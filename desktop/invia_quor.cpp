@@ -14,6 +14,7 @@ using automation::AutomationError;
 using automation::DispatchObject;
 using automation::InvokeKind;
 using automation::Variant;
+using automation::zeroDate;
 
 namespace {
 
@@ -47,10 +48,6 @@ QString rowText(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         throw AutomationError(94, QStringLiteral("Pelmar"), QStringLiteral("Invalid use of Null"));
     return v.toString();
-}
-
-QDateTime zeroDate() {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
 QString creditText(double credit) {

@@ -14,6 +14,7 @@
 #include "platform/automation/type_info.h"
 #include "platform/crypt/protected_text.h"
 #include "platform/forms/boxes.h"
+#include "platform/vbrt/errors.h"
 #include "platform/vbrt/numeric.h"
 #include "platform/vbrt/strings.h"
 
@@ -28,13 +29,8 @@ ModuleState& S() {
     return Start::state();
 }
 
-// Runs an accessor with errors ignored, as the property-bag events do.
-template <class F> void ignoringErrors(F f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
+// The property-bag events run each accessor with errors ignored.
+using vbrt::ignoringErrors;
 
 // The stored form of a password in the bag.
 QString protectedForm(const QString& plain) {

@@ -5,6 +5,7 @@
 #include "gateway_control/type_library.h"
 #include "platform/automation/type_info.h"
 #include "platform/forms/twips.h"
+#include "platform/vbrt/errors.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -43,12 +44,7 @@ QCheckBox* check(QWidget* parent, const QRect& where, const QString& caption) {
     return c;
 }
 
-template <class F> void ignoringErrors(F f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
+using vbrt::ignoringErrors;
 
 } // namespace
 

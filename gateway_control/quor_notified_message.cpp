@@ -14,13 +14,6 @@ std::shared_ptr<QuorNotifiedMessage> QuorNotifiedMessage::create() {
     return std::shared_ptr<QuorNotifiedMessage>(new QuorNotifiedMessage());
 }
 
-QDateTime QuorNotifiedMessage::zeroDateTime() {
-    // Made once per thread: building a local date-time consults the time
-    // zone, which a reply of thousands of reports would otherwise repeat.
-    thread_local const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
-    return zero;
-}
-
 void QuorNotifiedMessage::SetPhoneGsm(const QString& phone) {
     QString clean = phone;
     clean.remove(u';');

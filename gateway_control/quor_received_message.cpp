@@ -10,7 +10,7 @@ namespace orvanta {
 using automation::Args;
 using automation::Variant;
 
-QuorReceivedMessage::QuorReceivedMessage() : dateTime_(QuorNotifiedMessage::zeroDateTime()) {}
+QuorReceivedMessage::QuorReceivedMessage() : dateTime_(automation::zeroDate()) {}
 
 std::shared_ptr<QuorReceivedMessage> QuorReceivedMessage::create() {
     return std::shared_ptr<QuorReceivedMessage>(new QuorReceivedMessage());

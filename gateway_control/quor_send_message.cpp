@@ -21,10 +21,7 @@ constexpr qsizetype kMaxText = 640;
 constexpr qsizetype kMaxWord = 156;
 constexpr qsizetype kPartLength = 157;
 
-const QDateTime& zeroDate() {
-    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
-    return zero;
-}
+using automation::zeroDate;
 
 // The characters of the gateway's alphabet table (string resource 1) and the
 // carriage return; every one of them lies below U+0100.

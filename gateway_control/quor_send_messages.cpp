@@ -60,7 +60,7 @@ struct SendingScope {
 QDateTime dateArgument(const Args& args, int index) {
     const Variant& v = automation::argAt(args, index);
     // An omitted date is the zero date-time: send now.
-    return v.deref().isEmpty() ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : v.toDate();
+    return v.deref().isEmpty() ? automation::zeroDate() : v.toDate();
 }
 
 } // namespace

@@ -118,14 +118,6 @@ bool writeNewFile(const QString& path, const char* data, qint64 length, mode_t m
     return ::close(fd) == 0 && ok;
 }
 
-class BusyCursor {
-public:
-    BusyCursor() { SetBusyCursor(true); }
-    ~BusyCursor() { SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 } // namespace
 
 void TFormMain::showDamagedPackage() const {

@@ -23,14 +23,6 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-class BusyCursor {
-public:
-    BusyCursor() { SetBusyCursor(true); }
-    ~BusyCursor() { SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 } // namespace
 
 QStringList TFormMain::EngineArguments() const {

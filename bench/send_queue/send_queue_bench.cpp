@@ -42,7 +42,7 @@ void fill(orvanta::QuorSendMessages& q, int count) {
             phones.append(Variant::string(QStringLiteral("+39333%1").arg(i, 7, 10, QLatin1Char('0'))));
         q.AddGroupMessage(phones,
                           QStringLiteral("Avviso numero %1: la riunione e' spostata alle 10.").arg(first),
-                          QStringLiteral("Studio"), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+                          QStringLiteral("Studio"), automation::zeroDate());
     }
 }
 

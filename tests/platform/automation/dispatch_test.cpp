@@ -2,6 +2,7 @@
 #include "platform/automation/enumerator.h"
 #include "platform/automation/item_list.h"
 #include "platform/automation/type_info.h"
+#include "tests/support/error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -55,14 +56,7 @@ private:
     ConnectionPoint events_;
 };
 
-AutomationError errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AutomationError& e) {
-        return e;
-    }
-    return AutomationError(0, {}, {});
-}
+using test_support::errorOf;
 
 } // namespace
 
