@@ -3,7 +3,7 @@
 #include "desktop/account_protection.h"
 #include "desktop/desktop_log.h"
 #include "desktop/invia_quor.h"
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "desktop/pelmar_config.h"
 #include "platform/automation/create_object.h"
 #include "platform/forms/boxes.h"

@@ -4,7 +4,7 @@
 #include "desktop/desktop_delete.h"
 
 #include "desktop/desktop.h"
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
 

@@ -1,6 +1,6 @@
 #include "desktop/parametri.h"
 
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "platform/jet/jet_error.h"
 #include "platform/jet/jet_value.h"
 #include "platform/vbrt/errors.h"

@@ -1,6 +1,6 @@
 #include "desktop/desktop.h"
 #include "desktop/invia_quor.h"
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "tests/desktop/fake_gateway.h"
 #include "tests/platform/jet/jet_fixture.h"
 

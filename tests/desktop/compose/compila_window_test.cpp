@@ -2,7 +2,7 @@
 
 #include "address_book/filtro_window.h"
 #include "desktop/compila_window.h"
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

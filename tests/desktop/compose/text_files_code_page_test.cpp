@@ -1,4 +1,4 @@
-#include "desktop/account_file.h"
+#include "desktop/common/account_file.h"
 #include "desktop/mittenti_file.h"
 #include "tests/support/temp_dir.h"
 

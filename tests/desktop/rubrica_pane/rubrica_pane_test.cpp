@@ -2,7 +2,7 @@
 #include "address_book/rubrica_window.h"
 #include "desktop/desktop_rubrica.h"
 #include "desktop/desktop_window.h"
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "desktop/startup_password.h"
 #include "tests/desktop/fake_gateway.h"
 #include "tests/platform/jet/jet_fixture.h"

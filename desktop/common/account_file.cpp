@@ -1,4 +1,4 @@
-#include "desktop/account_file.h"
+#include "desktop/common/account_file.h"
 
 #include "platform/vbrt/cp1252.h"
 
