@@ -1,9 +1,9 @@
 #include "address_book/filtro.h"
 
 #include "address_book/address_book_log.h"
-#include "desktop/common/masked_date.h"
 #include "address_book/rubrica.h"
 #include "desktop/common/lookup_list.h"
+#include "desktop/common/masked_date.h"
 #include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_sql.h"

@@ -1,7 +1,7 @@
 #include "address_book/filtro_window.h"
 
-#include "desktop/common/masked_date.h"
 #include "address_book/rubrica.h"
+#include "desktop/common/masked_date.h"
 #include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"

@@ -1,7 +1,7 @@
 #include "address_book/rubrica.h"
 
-#include "desktop/common/masked_date.h"
 #include "desktop/common/lookup_list.h"
+#include "desktop/common/masked_date.h"
 #include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"

@@ -1,9 +1,9 @@
 #include "desktop/desktop.h"
 
 #include "desktop/account_protection.h"
+#include "desktop/common/module1.h"
 #include "desktop/desktop_log.h"
 #include "desktop/invia_quor.h"
-#include "desktop/common/module1.h"
 #include "desktop/pelmar_config.h"
 #include "platform/automation/create_object.h"
 #include "platform/forms/boxes.h"
@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 
 namespace desktop {
 

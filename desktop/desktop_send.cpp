@@ -2,10 +2,10 @@
 // delivery-state refresh.
 #include "desktop/desktop_send.h"
 
+#include "desktop/common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_log.h"
 #include "desktop/invia_quor.h"
-#include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/log_sync.h"
 #include "platform/vbrt/errors.h"

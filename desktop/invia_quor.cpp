@@ -1,8 +1,8 @@
 #include "desktop/invia_quor.h"
 
+#include "desktop/common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_log.h"
-#include "desktop/common/module1.h"
 #include "gateway_control/dispatch_ids.h"
 #include "gateway_control/type_library.h"
 #include "platform/automation/automation_error.h"

@@ -467,38 +467,38 @@ const automation::TypeInfo& OrvantaActiveX::typeInfo() const {
                  &C::putProxyPort)
             .get(QStringLiteral("ProxyPort"), id::ProxyPort, QStringLiteral("Porta del proxy"), 3110,
                  &C::getProxyPort)
-            .put(QStringLiteral("ProxyUsername"), id::ProxyUsername, QStringLiteral("Nome utente del proxy"), 3120,
-                 &C::putProxyUsername)
-            .get(QStringLiteral("ProxyUsername"), id::ProxyUsername, QStringLiteral("Nome utente del proxy"), 3120,
-                 &C::getProxyUsername)
-            .put(QStringLiteral("ProxyPassword"), id::ProxyPassword, QStringLiteral("Password del proxy"), 3140,
-                 &C::putProxyPassword)
-            .get(QStringLiteral("ProxyPassword"), id::ProxyPassword, QStringLiteral("Password del proxy"), 3140,
-                 &C::getProxyPassword)
+            .put(QStringLiteral("ProxyUsername"), id::ProxyUsername, QStringLiteral("Nome utente del proxy"),
+                 3120, &C::putProxyUsername)
+            .get(QStringLiteral("ProxyUsername"), id::ProxyUsername, QStringLiteral("Nome utente del proxy"),
+                 3120, &C::getProxyUsername)
+            .put(QStringLiteral("ProxyPassword"), id::ProxyPassword, QStringLiteral("Password del proxy"),
+                 3140, &C::putProxyPassword)
+            .get(QStringLiteral("ProxyPassword"), id::ProxyPassword, QStringLiteral("Password del proxy"),
+                 3140, &C::getProxyPassword)
             .put(QStringLiteral("ZMRcode"), id::ZMRcode, QStringLiteral("Codice dell'applicazione"), 3210,
                  &C::putZMRcode)
             .get(QStringLiteral("ZMRcode"), id::ZMRcode, QStringLiteral("Codice dell'applicazione"), 3210,
                  &C::getZMRcode)
             .get(QStringLiteral("NotifyServer"), id::NotifyServer,
                  QStringLiteral("Notifica di consegna sul server"), 3150, &C::getNotifyServer)
-            .get(QStringLiteral("NotifyUser"), id::NotifyUser, QStringLiteral("Notifica di consegna all'utente"),
-                 3160, &C::getNotifyUser)
+            .get(QStringLiteral("NotifyUser"), id::NotifyUser,
+                 QStringLiteral("Notifica di consegna all'utente"), 3160, &C::getNotifyUser)
             .get(QStringLiteral("ForeignCountry"), id::ForeignCountry,
                  QStringLiteral("Invio verso l'estero abilitato"), 3170, &C::getForeignCountry)
             .method(QStringLiteral("ShowAboutBox"), id::ShowAboutBox,
                     QStringLiteral("Mostra le informazioni sul controllo"), 3180, &C::showAboutBox)
             .method(QStringLiteral("DelMessage"), id::DelMessage,
                     QStringLiteral("Cancella un messaggio differito"), 3190, &C::delMessage)
-            .method(QStringLiteral("GetCredit"), id::GetCredit, QStringLiteral("Credito residuo dell'account"),
-                    3250, &C::getCredit)
+            .method(QStringLiteral("GetCredit"), id::GetCredit,
+                    QStringLiteral("Credito residuo dell'account"), 3250, &C::getCredit)
             .method(QStringLiteral("TestConnection"), id::TestConnection,
                     QStringLiteral("Verifica la connessione al gateway"), 3270, &C::testConnection)
-            .get(QStringLiteral("MessagesToSend"), id::MessagesToSend, QStringLiteral("Coda dei messaggi da inviare"),
-                 3220, &C::getMessagesToSend)
+            .get(QStringLiteral("MessagesToSend"), id::MessagesToSend,
+                 QStringLiteral("Coda dei messaggi da inviare"), 3220, &C::getMessagesToSend)
             .get(QStringLiteral("MessagesToNotify"), id::MessagesToNotify,
                  QStringLiteral("Elenco degli ordini da notificare"), 3230, &C::getMessagesToNotify)
-            .get(QStringLiteral("ReceptionKeys"), id::ReceptionKeys, QStringLiteral("Chiavi di ricezione"), 3240,
-                 &C::getReceptionKeys)
+            .get(QStringLiteral("ReceptionKeys"), id::ReceptionKeys, QStringLiteral("Chiavi di ricezione"),
+                 3240, &C::getReceptionKeys)
             .method(QStringLiteral("FillReceptionKeys"), id::FillReceptionKeys,
                     QStringLiteral("Carica le chiavi di ricezione"), 3260, &C::fillReceptionKeys)
             .build();

@@ -47,8 +47,8 @@ const automation::TypeInfo& QuorNotifiedMessage::typeInfo() const {
           ids::QuorNotifiedMessage.interfaceName, ids::QuorNotifiedMessage.iid)
             .library(QStringLiteral("Orvanta"))
             .help(QStringLiteral("Notifica di consegna di un messaggio"), 6500)
-            .get(QStringLiteral("PhoneGsm"), id::PhoneGsm, QStringLiteral("Numero di cellulare del destinatario"), 6510,
-                 &C::getPhoneGsm)
+            .get(QStringLiteral("PhoneGsm"), id::PhoneGsm,
+                 QStringLiteral("Numero di cellulare del destinatario"), 6510, &C::getPhoneGsm)
             .get(QStringLiteral("DateTime"), id::DateTime, QStringLiteral("Data e ora della notifica"), 6520,
                  &C::getDateTime)
             .get(QStringLiteral("ReasonCode"), id::ReasonCode, QStringLiteral("Codice del motivo"), 6530,

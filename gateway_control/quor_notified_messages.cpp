@@ -346,11 +346,12 @@ const automation::TypeInfo& QuorNotifiedMessages::typeInfo() const {
             .event(QStringLiteral("ProgresNotify"), 1, QStringLiteral("Avanzamento della richiesta"))
             .get(QStringLiteral("ItemOrderID"), id::ItemOrderID,
                  QStringLiteral("Restituisce l'ordine con l'identificativo indicato"), 6010, &C::itemOrderID)
-            .get(QStringLiteral("Item"), id::Item, QStringLiteral("Restituisce l'ordine alla posizione indicata"),
-                 6020, &C::item)
+            .get(QStringLiteral("Item"), id::Item,
+                 QStringLiteral("Restituisce l'ordine alla posizione indicata"), 6020, &C::item)
             .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di ordini nell'elenco"), 6030,
                  &C::count)
-            .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore degli ordini"), 6040, &C::newEnum)
+            .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore degli ordini"), 6040,
+                 &C::newEnum)
             .method(QStringLiteral("Clear"), id::Clear, QStringLiteral("Svuota l'elenco"), 6050, &C::clear)
             .get(QStringLiteral("AutoNotify"), id::AutoNotify,
                  QStringLiteral("Richiesta automatica delle notifiche"), 6060, &C::getAutoNotify)
@@ -360,8 +361,8 @@ const automation::TypeInfo& QuorNotifiedMessages::typeInfo() const {
                  QStringLiteral("Numero massimo di ordini nell'elenco"), 6070, &C::getMaxListToNotify)
             .put(QStringLiteral("MaxListToNotify"), id::MaxListToNotify,
                  QStringLiteral("Numero massimo di ordini nell'elenco"), 6070, &C::putMaxListToNotify)
-            .method(QStringLiteral("AddMessage"), id::AddMessage, QStringLiteral("Aggiunge un ordine all'elenco"),
-                    6080, &C::addMessage)
+            .method(QStringLiteral("AddMessage"), id::AddMessage,
+                    QStringLiteral("Aggiunge un ordine all'elenco"), 6080, &C::addMessage)
             .method(QStringLiteral("GetStatusNotify"), id::GetStatusNotify,
                     QStringLiteral("Richiede al gateway lo stato di consegna"), 6090, &C::getStatusNotify)
             .method(QStringLiteral("RemoveMessage"), id::RemoveMessage,

@@ -35,8 +35,8 @@ const automation::TypeInfo& QuorReceivedMessage::typeInfo() const {
           ids::QuorReceivedMessage.interfaceName, ids::QuorReceivedMessage.iid)
             .library(QStringLiteral("Orvanta"))
             .help(QStringLiteral("Messaggio ricevuto"), 5700)
-            .get(QStringLiteral("PhoneGsm"), id::PhoneGsm, QStringLiteral("Numero di cellulare del mittente"), 5710,
-                 &C::getPhoneGsm)
+            .get(QStringLiteral("PhoneGsm"), id::PhoneGsm, QStringLiteral("Numero di cellulare del mittente"),
+                 5710, &C::getPhoneGsm)
             .get(QStringLiteral("DateTime"), id::DateTime, QStringLiteral("Data e ora di ricezione"), 5720,
                  &C::getDateTime)
             .get(QStringLiteral("Text"), id::Text, QStringLiteral("Testo del messaggio"), 5730, &C::getText)

@@ -81,10 +81,11 @@ const automation::TypeInfo& QuorReceptionKeys::typeInfo() const {
             .help(QStringLiteral("Chiavi di ricezione"), 5000)
             .get(QStringLiteral("ItemReceptionKey"), id::ItemReceptionKey,
                  QStringLiteral("Restituisce la chiave con il testo indicato"), 5010, &C::itemReceptionKey)
-            .get(QStringLiteral("Item"), id::Item, QStringLiteral("Restituisce la chiave alla posizione indicata"),
-                 5020, &C::item)
+            .get(QStringLiteral("Item"), id::Item,
+                 QStringLiteral("Restituisce la chiave alla posizione indicata"), 5020, &C::item)
             .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di chiavi"), 5030, &C::count)
-            .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore delle chiavi"), 5040, &C::newEnum)
+            .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore delle chiavi"), 5040,
+                 &C::newEnum)
             .build();
     return ti;
 }

@@ -223,8 +223,8 @@ const automation::TypeInfo& QuorSendMessage::typeInfo() const {
                  &QuorSendMessage::getNumSMS)
             .get(QStringLiteral("Status"), id::Status, QStringLiteral("Stato del messaggio"), 4330,
                  &QuorSendMessage::getStatus)
-            .get(QStringLiteral("PhoneGsm"), id::PhoneGsm, QStringLiteral("Numero di cellulare del destinatario"), 4340,
-                 &QuorSendMessage::getPhoneGsm)
+            .get(QStringLiteral("PhoneGsm"), id::PhoneGsm,
+                 QStringLiteral("Numero di cellulare del destinatario"), 4340, &QuorSendMessage::getPhoneGsm)
             .get(QStringLiteral("Text"), id::Text, QStringLiteral("Testo del messaggio"), 4350,
                  &QuorSendMessage::getText)
             .get(QStringLiteral("DateTime"), id::DateTime, QStringLiteral("Data e ora di invio differito"),

@@ -58,8 +58,8 @@ const automation::TypeInfo& QuorSendOrderID::typeInfo() const {
                  &QuorSendOrderID::item)
             .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di identificativi"), 4520,
                  &QuorSendOrderID::count)
-            .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore degli identificativi"), 4530,
-                 &QuorSendOrderID::newEnum)
+            .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore degli identificativi"),
+                 4530, &QuorSendOrderID::newEnum)
             .build();
     return ti;
 }

@@ -19,7 +19,8 @@ inline void parseToolOptions(QCommandLineParser& parser, const QStringList& argu
         parser.showHelp(0);
     if (!parsed) {
         const QString tool = arguments.isEmpty() ? QString() : arguments.first().section(u'/', -1);
-        std::fprintf(stderr, "%s: %s (see --help)\n", qUtf8Printable(tool), qUtf8Printable(parser.errorText()));
+        std::fprintf(stderr, "%s: %s (see --help)\n", qUtf8Printable(tool),
+                     qUtf8Printable(parser.errorText()));
         std::exit(2);
     }
 }

@@ -4,8 +4,8 @@
 // the pane's query, and the grid repaints. "ratio" is the time per key over
 // one bare sqlite3 query of the same pattern fetching every row and column
 // (target: at most 4); "ms_per_key" is what the user waits for each key.
-#include "desktop/desktop_window.h"
 #include "desktop/common/module1.h"
+#include "desktop/desktop_window.h"
 #include "platform/jet/sqlite_handle.h"
 
 #include <QApplication>

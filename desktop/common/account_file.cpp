@@ -42,8 +42,8 @@ bool writeAccount(const QString& path, const Account& account, const PasswordPro
             *error = f.errorString();
         return false;
     }
-    const QByteArray body =
-        vbrt::toCp1252(account.login) + "\r\n" + vbrt::toCp1252(protection.protect(account.password)) + "\r\n";
+    const QByteArray body = vbrt::toCp1252(account.login) + "\r\n" +
+                            vbrt::toCp1252(protection.protect(account.password)) + "\r\n";
     if (f.write(body) != body.size() || !f.commit()) {
         if (error)
             *error = f.errorString();

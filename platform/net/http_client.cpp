@@ -1,7 +1,7 @@
 #include "platform/net/http_client.h"
 
-#include "platform/vbrt/cp1252.h"
 #include "platform/net/curl_handle.h"
+#include "platform/vbrt/cp1252.h"
 
 #include <algorithm>
 #include <cstring>

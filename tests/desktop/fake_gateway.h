@@ -54,13 +54,17 @@ struct FakeGateway {
             return st->orderIds.isEmpty() ? Variant::object(nullptr) : Variant::object(orderIds);
         });
         auto queue = FakeObject::make(QStringLiteral("QuorSendMessages"), log);
-        queue->put(QuorSendMessages::AutoSend, nothing).put(QuorSendMessages::MaxListToSend, nothing).method(QuorSendMessages::Clear, nothing);
+        queue->put(QuorSendMessages::AutoSend, nothing)
+            .put(QuorSendMessages::MaxListToSend, nothing)
+            .method(QuorSendMessages::Clear, nothing);
         queue->method(QuorSendMessages::AddMessage, [st](const automation::Args& a) {
             st->added = a;
             return Variant::boolean(st->addOk);
         });
-        queue->get(QuorSendMessages::Item, [message](const automation::Args&) { return Variant::object(message); });
-        queue->get(QuorSendMessages::CountMessageToSend, [st](const automation::Args&) { return Variant::fromLong(st->countToSend); });
+        queue->get(QuorSendMessages::Item,
+                   [message](const automation::Args&) { return Variant::object(message); });
+        queue->get(QuorSendMessages::CountMessageToSend,
+                   [st](const automation::Args&) { return Variant::fromLong(st->countToSend); });
         queue->get(QuorSendMessages::CountMessageForward, [st](const automation::Args&) {
             return Variant::fromLong(st->sent ? st->countForward : 0);
         });
@@ -81,7 +85,8 @@ struct FakeGateway {
             return Variant::object(report);
         });
         auto notify = FakeObject::make(QStringLiteral("QuorNotifiedMessages"), log);
-        notify->method(QuorNotifiedMessages::AddMessage, [](const automation::Args&) { return Variant::boolean(true); });
+        notify->method(QuorNotifiedMessages::AddMessage,
+                       [](const automation::Args&) { return Variant::boolean(true); });
         notify->method(QuorNotifiedMessages::GetStatusNotify, [st](const automation::Args&) {
             if (st->notifyError)
                 throw AutomationError(st->notifyError, QStringLiteral("Orvanta"), QStringLiteral("fallito"));
@@ -94,7 +99,8 @@ struct FakeGateway {
             return Variant::object(order);
         });
         control = FakeObject::make(QStringLiteral("OrvantaActiveX"), log);
-        for (int id : {OrvantaActiveX::UserName, OrvantaActiveX::Password, OrvantaActiveX::ZMRcode, OrvantaActiveX::AutomaticProxy, OrvantaActiveX::EncryptSSL})
+        for (int id : {OrvantaActiveX::UserName, OrvantaActiveX::Password, OrvantaActiveX::ZMRcode,
+                       OrvantaActiveX::AutomaticProxy, OrvantaActiveX::EncryptSSL})
             control->put(id, nothing);
         control->method(OrvantaActiveX::GetCredit, [st](const automation::Args&) {
             ++st->creditCalls;
@@ -102,7 +108,8 @@ struct FakeGateway {
                 throw AutomationError(st->creditError, QStringLiteral("Orvanta"), QStringLiteral("errore"));
             return Variant::fromDouble(st->credit);
         });
-        control->get(OrvantaActiveX::NotifyUser, [st](const automation::Args&) { return Variant::integer(st->notifyUser); });
+        control->get(OrvantaActiveX::NotifyUser,
+                     [st](const automation::Args&) { return Variant::integer(st->notifyUser); });
         control->value(OrvantaActiveX::MessagesToSend, Variant::object(queue));
         control->value(OrvantaActiveX::MessagesToNotify, Variant::object(notify));
     }

@@ -1,6 +1,6 @@
+#include "desktop/common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/invia_quor.h"
-#include "desktop/common/module1.h"
 #include "tests/desktop/fake_gateway.h"
 #include "tests/platform/jet/jet_fixture.h"
 
@@ -246,7 +246,8 @@ TEST_F(GatewayWindow, StateQueryReadsTheReportOfThatNumberOrLeavesTheCode) {
     module1().NUM_CELL = "+393331234567";
     desk->INVIA_QUOR().controllo();
     EXPECT_EQ(module1().COD_NOTIFICA, 0);
-    EXPECT_EQ(gw.calls(orvanta::dispid::QuorNotifiedMessages::Clear, InvokeKind::Method), 3); // the list emptied after each
+    EXPECT_EQ(gw.calls(orvanta::dispid::QuorNotifiedMessages::Clear, InvokeKind::Method),
+              3); // the list emptied after each
 
     gw.s->notifyError = 28379;
     EXPECT_THROW(desk->INVIA_QUOR().controllo(), automation::AutomationError);

@@ -111,7 +111,8 @@ TEST_F(NotifyList, CapacityIsCheckedAndSettingItEmptiesTheList) {
     EXPECT_EQ(list_->orders().size(), 0);
     ASSERT_TRUE(list_->AddMessage(QStringLiteral("1")));
     ASSERT_TRUE(list_->AddMessage(QStringLiteral("2")));
-    EXPECT_EQ(test_support::errorNumberOf([&] { list_->AddMessage(QStringLiteral("3")); }), ORVANTA_ERROR_MAXQUEUE);
+    EXPECT_EQ(test_support::errorNumberOf([&] { list_->AddMessage(QStringLiteral("3")); }),
+              ORVANTA_ERROR_MAXQUEUE);
     EXPECT_EQ(Start::state().errDescription, QStringLiteral("SMS gateway: too many messages in queue"));
     EXPECT_EQ(order("3"), nullptr);
     // Clear keeps the settings.
@@ -264,9 +265,9 @@ TEST_F(NotifyList, RepliesWithoutDataOrWithBrokenLines) {
                    {"01 nUlL", ORVANTA_ERROR_COMMAND},
                    {"97", ORVANTA_ERROR_CREDIT}};
     for (const Case& c : refused) {
-        EXPECT_EQ(
-            test_support::errorNumberOf([&] { Start::guarded([&] { list_->ReadStatusReply(QString::fromLatin1(c.reply)); }); }),
-            c.error)
+        EXPECT_EQ(test_support::errorNumberOf(
+                      [&] { Start::guarded([&] { list_->ReadStatusReply(QString::fromLatin1(c.reply)); }); }),
+                  c.error)
             << c.reply;
         EXPECT_EQ(Start::state().errCode, c.error);
         EXPECT_EQ(order("1")->status(), ORVANTA_ORDERID_TOVERIFY);
@@ -285,7 +286,8 @@ TEST_F(NotifyList, RepliesWithoutDataOrWithBrokenLines) {
     EXPECT_EQ(order("1")->status(), ORVANTA_ORDERID_CORRECTED);
     EXPECT_EQ(order("2")->status(), ORVANTA_ORDERID_TOVERIFY);
     // So does a line without a tabulator that names a listed order.
-    EXPECT_EQ(test_support::errorNumberOf([&] { list_->ReadStatusReply(QStringLiteral("01 2")); }), automation::ErrSubscript);
+    EXPECT_EQ(test_support::errorNumberOf([&] { list_->ReadStatusReply(QStringLiteral("01 2")); }),
+              automation::ErrSubscript);
     EXPECT_EQ(order("3")->status(), ORVANTA_ORDERID_TOVERIFY);
 }
 

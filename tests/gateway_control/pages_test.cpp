@@ -533,7 +533,8 @@ TEST(cHtmlHelp, EachMemberOpensItsPageInTheOwnersWindow) {
             EXPECT_EQ(handle, window) << c.what << ": one help window per owner";
         }
         window = handle;
-        EXPECT_TRUE(forms::helpPageOf(&owner).endsWith(c.page)) << c.what << ": " << qPrintable(forms::helpPageOf(&owner));
+        EXPECT_TRUE(forms::helpPageOf(&owner).endsWith(c.page))
+            << c.what << ": " << qPrintable(forms::helpPageOf(&owner));
     }
 }
 

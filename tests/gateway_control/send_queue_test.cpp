@@ -218,7 +218,8 @@ TEST_F(Queue, CapacityBoundsAndReset) {
     EXPECT_EQ(get("MaxListToSend").toLong(), 10);
     add(kA);
     for (int bad : {0, 3001, -1}) {
-        EXPECT_EQ(errorNumberOf([&] { put("MaxListToSend", Variant::fromLong(bad)); }), ORVANTA_ERROR_MAXQUEUE)
+        EXPECT_EQ(errorNumberOf([&] { put("MaxListToSend", Variant::fromLong(bad)); }),
+                  ORVANTA_ERROR_MAXQUEUE)
             << bad;
         EXPECT_EQ(get("MaxListToSend").toLong(), 10);
         EXPECT_EQ(get("Count").toLong(), 1);

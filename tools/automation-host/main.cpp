@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Runs automation commands read from standard input, one answer line each on standard output."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Runs automation commands read from standard input, one answer line each on standard output."));
     parseToolOptions(parser, app.arguments());
     forms::installWidgetPresenter();
 

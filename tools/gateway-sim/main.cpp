@@ -426,7 +426,8 @@ bool loadConfig(const std::string& path, Options& options) {
 // order given, not option by option.
 bool parseOptions(const QStringList& arguments, Options& o) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The stand-in for the SMS gateway: HTTP and HTTPS on 127.0.0.1."));
+    parser.setApplicationDescription(
+        QStringLiteral("The stand-in for the SMS gateway: HTTP and HTTPS on 127.0.0.1."));
     const auto valued = [&](const char* name, const char* text, const char* value) {
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(text),
                                             QString::fromLatin1(value)));
@@ -437,7 +438,8 @@ bool parseOptions(const QStringList& arguments, Options& o) {
     valued("flags", "the last account's flags", "SSS");
     valued("vcode", "the last account's verification code", "V");
     valued("key", "a reception key of the last account (repeatable)", "K");
-    valued("config", "JSON: {serial, state_step_ms, accounts:[{user, password, credit, flags, vcode, keys:[...]}]}",
+    valued("config",
+           "JSON: {serial, state_step_ms, accounts:[{user, password, credit, flags, vcode, keys:[...]}]}",
            "FILE");
     valued("serial", "the client serial to expect (default: any)", "S");
     valued("state-step-ms", "delivery states move one step every N ms (default 0: on command)", "N");

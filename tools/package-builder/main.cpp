@@ -90,15 +90,16 @@ int main(int argc, char** argv) {
         {"library-size", "the text written for the library's length (default: the real one)"},
         {"omit", "leave this key's marker line and value out (repeatable)"}};
     for (const auto& [name, text] : valued)
-        parser.addOption(
-            QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(text), QStringLiteral("VALUE")));
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(text),
+                                            QStringLiteral("VALUE")));
     parseToolOptions(parser, app.arguments());
     if (!parser.positionalArguments().isEmpty())
         return usage("unknown option");
     QHash<QString, QString> options;
     for (const auto& [name, text] : valued)
         if (parser.isSet(QString::fromLatin1(name)) && std::string_view(name) != "omit")
-            options.insert(QStringLiteral("--") + QString::fromLatin1(name), parser.value(QString::fromLatin1(name)));
+            options.insert(QStringLiteral("--") + QString::fromLatin1(name),
+                           parser.value(QString::fromLatin1(name)));
     const QStringList omits = parser.values(QStringLiteral("omit"));
     const QSet<QString> omitted(omits.begin(), omits.end());
     for (const char* required : {"--wrapper", "--out", "--package-name", "--engine"})

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Registers an in-process server library."));
-    const QCommandLineOption unregisterOption(QStringLiteral("u"), QStringLiteral("unregister it instead (also /u)"));
+    const QCommandLineOption unregisterOption(QStringLiteral("u"),
+                                              QStringLiteral("unregister it instead (also /u)"));
     parser.addOption(unregisterOption);
     parser.addPositionalArgument(QStringLiteral("LIBRARY"), QStringLiteral("the server library"));
     parseToolOptions(parser, app.arguments());
@@ -52,7 +53,10 @@ int main(int argc, char** argv) {
     }
     const automation::HResult hr = fn();
     if (hr != automation::kOk) {
-        qCCritical(lcTools).noquote() << "regsvr:" << entry << "in" << libraries.first() << "failed" << QStringLiteral("(0x%1)").arg(QString::number(unsigned(hr), 16).toUpper().rightJustified(8, u'0'));
+        qCCritical(lcTools).noquote()
+            << "regsvr:" << entry << "in" << libraries.first() << "failed"
+            << QStringLiteral("(0x%1)").arg(
+                   QString::number(unsigned(hr), 16).toUpper().rightJustified(8, u'0'));
         return 1;
     }
     std::printf("%s in %s succeeded.\n", entry, path);

@@ -78,15 +78,20 @@ TEST(TextFiles, EachFileKeepsTheWholeCodePageAndWritesAQuestionMarkForTheRest) {
     };
     const File files[] = {
         {"ACCOUNT.DAT",
-         [&](const QString& path) { return writeAccount(path, {s.text, s.text}, plainProtection()); },
+         [&](const QString& path) {
+             return writeAccount(path, {s.text, s.text}, plainProtection());
+         },
          s.bytes + "\r\nP:" + s.bytes + "\r\n",
          [](const QString& path) {
              const Account a = readAccount(path, plainProtection());
              return QStringList{a.login, a.password};
          },
          {s.readBack, s.readBack}},
-        {"MITTENTI.DAT", [&](const QString& path) { return appendSender(path, s.text); }, s.bytes + "\r\n",
-         [](const QString& path) { return readSenders(path); }, {s.readBack}},
+        {"MITTENTI.DAT",
+         [&](const QString& path) { return appendSender(path, s.text); },
+         s.bytes + "\r\n",
+         [](const QString& path) { return readSenders(path); },
+         {s.readBack}},
     };
     test_support::TempDir dir;
     for (const File& f : files) {

@@ -3,7 +3,6 @@
 
 #include <QFile>
 
-
 using namespace jet;
 
 class JetErrors : public JetFixture {

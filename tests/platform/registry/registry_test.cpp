@@ -63,7 +63,8 @@ TEST(Registry, HostileFilesGiveAClearErrorNeverACrash) {
     };
     const Case cases[] = {
         {"zero bytes", QByteArray(3000, '\0'), nullptr},
-        {"a value that is no text", "[HKEY_CLASSES_ROOT]\nCLSID\\x\\v.=@Variant(\\0\\0\\0\\x7f\\xff)\n", nullptr},
+        {"a value that is no text", "[HKEY_CLASSES_ROOT]\nCLSID\\x\\v.=@Variant(\\0\\0\\0\\x7f\\xff)\n",
+         nullptr},
         {"broken sections", "[[[[\n]]]]=\n=\n%%%%\n", "damaged"},
         {"an unclosed section", "[broken\n\x01\x02 = \"\n", "damaged"},
         {"a huge file", QByteArray(17 * 1024 * 1024, 'a'), "too large"},

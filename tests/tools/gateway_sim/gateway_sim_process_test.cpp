@@ -55,7 +55,8 @@ TEST(GatewaySimProcess, ListsItsOptionsAndRefusesUnknownOnes) {
                                "--serial", "--state-step-ms", "--ready-file", "--cert-dir", "--proxy-user",
                                "--proxy-password", "--exit-on-stdin-eof"})
         EXPECT_TRUE(text.contains(option)) << option;
-    for (const QStringList& wrong : {QStringList{QStringLiteral("--no-such-option")}, QStringList{QStringLiteral("--user")}}) {
+    for (const QStringList& wrong :
+         {QStringList{QStringLiteral("--no-such-option")}, QStringList{QStringLiteral("--user")}}) {
         QProcess process;
         process.start(simulator(), wrong);
         ASSERT_TRUE(process.waitForFinished(5000));

@@ -79,7 +79,8 @@ TEST_F(GatewaySimTest, OptionsAfterAUserBelongToThatAccount) {
               QStringLiteral("01 4.00 SMS"));
     EXPECT_EQ(ask(two, request(2, serial(), QStringLiteral("bruno"), QStringLiteral("b2"))),
               QStringLiteral("01 7.00 SMS"));
-    EXPECT_EQ(ask(two, request(2, serial(), QStringLiteral("anna"), QStringLiteral("b2"))), QStringLiteral("99"));
+    EXPECT_EQ(ask(two, request(2, serial(), QStringLiteral("anna"), QStringLiteral("b2"))),
+              QStringLiteral("99"));
 }
 
 TEST_F(GatewaySimTest, AccountInformationListsFlagsAndKeys) {
