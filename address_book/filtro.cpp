@@ -1,9 +1,10 @@
 #include "address_book/filtro.h"
 
-#include "address_book/masked_date.h"
+#include "address_book/address_book_log.h"
 #include "address_book/rubrica.h"
-#include "desktop/lookup_list.h"
-#include "desktop/module1.h"
+#include "desktop/common/lookup_list.h"
+#include "desktop/common/masked_date.h"
+#include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_sql.h"
 #include "platform/vbrt/numeric.h"
@@ -110,8 +111,9 @@ void RecipientFilter::conferma() {
     try {
         data1_.refresh();
         checked = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The check is advisory: without it the condition is handed over as built.
+        qCDebug(lcAddressBook) << "the filter's condition was not checked:" << e.what();
     }
     if (checked && data1_.recordset().recordCount() == 0) {
         forms::MsgBox(QStringLiteral("Nessun contatto selezionato."), forms::vbExclamation | forms::vbOKOnly,

@@ -1,8 +1,8 @@
 #include "address_book/filtro_window.h"
 
-#include "address_book/masked_date.h"
 #include "address_book/rubrica.h"
-#include "desktop/module1.h"
+#include "desktop/common/masked_date.h"
+#include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 #include "platform/jet/jet_error.h"

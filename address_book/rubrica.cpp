@@ -1,10 +1,11 @@
 #include "address_book/rubrica.h"
 
-#include "address_book/masked_date.h"
-#include "desktop/lookup_list.h"
-#include "desktop/module1.h"
+#include "desktop/common/lookup_list.h"
+#include "desktop/common/masked_date.h"
+#include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
+#include "platform/vbrt/errors.h"
 #include "platform/vbrt/numeric.h"
 #include "platform/vbrt/strings.h"
 
@@ -27,14 +28,8 @@ QString orBlank(const QString& s) {
     return isBlank(s) ? QStringLiteral(" ") : s;
 }
 
-// A statement of the row loader: a field that cannot be shown leaves its
-// control as it was.
-template <typename F> void ignoringErrors(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
+// A statement of the row loader that fails leaves its control as it was.
+using vbrt::ignoringErrors;
 
 qint64 chosenId(const QStringList& items, int position) {
     return position > 0 && position < items.size() ? desktop::lookupItemId(items[position]) : 0;

@@ -1,9 +1,9 @@
 #include "address_book/rubrica_window.h"
 
-#include "address_book/masked_date.h"
 #include "address_book/tabelle_window.h"
-#include "address_book/text_box_binding.h"
-#include "desktop/module1.h"
+#include "desktop/common/masked_date.h"
+#include "desktop/common/module1.h"
+#include "desktop/common/text_box_binding.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 #include "platform/jet/jet_error.h"

@@ -1,6 +1,6 @@
 #include "address_book/tabelle.h"
 
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
 #include "platform/vbrt/strings.h"

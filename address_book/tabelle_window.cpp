@@ -1,6 +1,6 @@
 #include "address_book/tabelle_window.h"
 
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 #include "platform/jet/data_grid_model.h"

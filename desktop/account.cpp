@@ -1,6 +1,6 @@
 #include "desktop/account.h"
 
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 
 namespace desktop {
 

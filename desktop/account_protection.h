@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/account_file.h"
+#include "desktop/common/account_file.h"
 
 namespace desktop {
 

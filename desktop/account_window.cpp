@@ -1,8 +1,8 @@
 #include "desktop/account_window.h"
 
-#include "address_book/text_box_binding.h"
 #include "desktop/account_protection.h"
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
+#include "desktop/common/text_box_binding.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 

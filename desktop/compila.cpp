@@ -1,8 +1,8 @@
 #include "desktop/compila.h"
 
-#include "address_book/masked_date.h"
+#include "desktop/common/masked_date.h"
+#include "desktop/common/module1.h"
 #include "desktop/mittenti_file.h"
-#include "desktop/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
 #include "platform/jet/jet_sql.h"

@@ -1,9 +1,9 @@
 #include "desktop/compila_window.h"
 
 #include "address_book/filtro_window.h"
-#include "address_book/masked_date.h"
-#include "address_book/text_box_binding.h"
-#include "desktop/module1.h"
+#include "desktop/common/masked_date.h"
+#include "desktop/common/module1.h"
+#include "desktop/common/text_box_binding.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 #include "platform/forms/twips.h"

@@ -1,40 +1,25 @@
 #include "desktop/desktop.h"
 
 #include "desktop/account_protection.h"
+#include "desktop/common/module1.h"
+#include "desktop/desktop_log.h"
 #include "desktop/invia_quor.h"
-#include "desktop/module1.h"
 #include "desktop/pelmar_config.h"
 #include "platform/automation/create_object.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
+#include "platform/jet/jet_value.h"
+#include "platform/vbrt/errors.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace desktop {
 
 namespace {
 
-// Steps that run "with errors ignored": a failing step is skipped and the
-// procedure goes on with the next.
-template <class F> void skip(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
-
-bool isTrue(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return false;
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok && d != 0;
-}
+using jet::isTrue;
+using vbrt::ignoringErrors;
 
 const char* const kFolderNames[] = {"In uscita", "Inviata", "Eliminata"};
 
@@ -211,7 +196,7 @@ Desktop::LoadOutcome Desktop::load(const QDate& today) {
 void Desktop::LOAD_PARA() {
     Module1& m = module1();
     bool empty = true;
-    skip([&] {
+    ignoringErrors([&] {
         setup.setConnect(m.CONNECT_DB.toString());
         setup.setDatabaseName(m.PATH_DBSMS);
         setup.setRecordSource(QStringLiteral("select * from SETUP"));
@@ -224,10 +209,10 @@ void Desktop::LOAD_PARA() {
         return;
     }
     jet::Recordset& rs = setup.recordset();
-    skip([&] { m.FLAG_MITTENTE = qint16(isTrue(rs.field(QStringLiteral("mittente"))) ? 1 : 0); });
-    skip([&] { m.FLAG_RICERCA = qint16(isTrue(rs.field(QStringLiteral("RICERCA"))) ? 1 : 0); });
+    ignoringErrors([&] { m.FLAG_MITTENTE = qint16(isTrue(rs.field(QStringLiteral("mittente"))) ? 1 : 0); });
+    ignoringErrors([&] { m.FLAG_RICERCA = qint16(isTrue(rs.field(QStringLiteral("RICERCA"))) ? 1 : 0); });
     m.FIRMA_SMS.clear();
-    skip([&] {
+    ignoringErrors([&] {
         if (isTrue(rs.field(QStringLiteral("ATTIVA")))) {
             const QVariant firma = rs.field(QStringLiteral("FIRMA"));
             if (jet::isNull(firma)) {
@@ -274,11 +259,11 @@ void Desktop::calcola(int TIPO) {
     if (TIPO == 0) {
         for (int f = 1; f <= 3; ++f) {
             qint64 n = 0;
-            skip([&] {
+            ignoringErrors([&] {
                 TEMP.setRecordSource(QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=%1").arg(f));
                 TEMP.refresh();
             });
-            skip([&] {
+            ignoringErrors([&] {
                 TEMP.recordset().moveLast();
                 n = TEMP.recordset().recordCount();
             });
@@ -291,9 +276,9 @@ void Desktop::calcola(int TIPO) {
     if (TIPO < 2 || TIPO > 4)
         return;
     qint64 n = 0;
-    skip([&] { MSG.recordset().moveLast(); });
-    skip([&] { n = MSG.recordset().recordCount(); });
-    skip([&] { MSG.refresh(); });
+    ignoringErrors([&] { MSG.recordset().moveLast(); });
+    ignoringErrors([&] { n = MSG.recordset().recordCount(); });
+    ignoringErrors([&] { MSG.refresh(); });
     setNode(TIPO, n);
     if (TIPO == 2)
         INUSCITA = double(n);
@@ -356,8 +341,8 @@ InviaQuor& Desktop::INVIA_QUOR() {
     if (!inviaQuor_) {
         const PelmarConfig config = PelmarConfig::load(programFolder_);
         if (config.applicationCode.isEmpty())
-            std::fprintf(stderr, "Pelmar: no application code configured ([Gateway] ApplicationCode in %s)\n",
-                         qPrintable(config.file));
+            qCWarning(lcDesktop).noquote()
+                << "no application code configured ([Gateway] ApplicationCode in" << config.file + u')';
         inviaQuor_ = std::make_unique<InviaQuor>(*this, config.applicationCode, controlFactory);
     }
     return *inviaQuor_;

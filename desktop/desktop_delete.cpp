@@ -3,8 +3,8 @@
 // in it (WINDOW 4) it is removed for good.
 #include "desktop/desktop_delete.h"
 
+#include "desktop/common/module1.h"
 #include "desktop/desktop.h"
-#include "desktop/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
 

@@ -2,10 +2,10 @@
 // start-up password, its setup and the data reset.
 #include "address_book/azzera_window.h"
 #include "address_book/rubrica_window.h"
-#include "address_book/text_box_binding.h"
+#include "desktop/common/module1.h"
+#include "desktop/common/text_box_binding.h"
 #include "desktop/desktop_rubrica.h"
 #include "desktop/desktop_window.h"
-#include "desktop/module1.h"
 #include "desktop/password.h"
 #include "desktop/setup_password.h"
 #include "platform/forms/boxes.h"
@@ -100,7 +100,7 @@ bool DesktopWindow::PASSWORD_Show() {
     return askStartupPassword(nullptr) == StartupOutcome::Continue;
 }
 
-// Load, step 7: a failure leaves the list empty and the load goes on.
+// At the load, after the start-up password: a failure leaves the list empty and the load goes on.
 void DesktopWindow::filtro_rub() {
     runSearch(SearchReport::Never);
 }

@@ -2,28 +2,21 @@
 // delivery-state refresh.
 #include "desktop/desktop_send.h"
 
+#include "desktop/common/module1.h"
 #include "desktop/desktop.h"
+#include "desktop/desktop_log.h"
 #include "desktop/invia_quor.h"
-#include "desktop/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/log_sync.h"
+#include "platform/vbrt/errors.h"
 
-#include <cstdio>
 #include <functional>
 
 namespace desktop {
 
 namespace {
 
-// Steps that run with errors ignored: a failing step is skipped.
-template <class F> bool attempt(F&& step) {
-    try {
-        step();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
+using vbrt::ignoringErrors;
 
 const QString kOutbox = QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=1 ");
 const QString kSentFolder = QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=2 ORDER BY DATA DESC");
@@ -132,13 +125,13 @@ void Desktop::invia() {
 // bar follows each row, and a step returning false ends the walk.
 void Desktop::walkRows(const QString& folder, const QString& rows, const std::function<bool()>& step) {
     const Module1& m = module1();
-    attempt([&] {
+    ignoringErrors([&] {
         MSG.setRecordSource(folder);
         MSG.refresh();
     });
     int count = 0;
     jet::Recordset& rs = LOOP_.recordset();
-    attempt([&] {
+    ignoringErrors([&] {
         LOOP_.setConnect(m.CONNECT_DB.toString());
         LOOP_.setDatabaseName(m.PATH_DBSMS);
         LOOP_.setRecordSource(rows);
@@ -150,11 +143,11 @@ void Desktop::walkRows(const QString& folder, const QString& rows, const std::fu
     while (!rs.eof() && !unloadPending_) {
         if (!step())
             break;
-        if (!attempt([&] { rs.moveNext(); }))
+        if (!ignoringErrors([&] { rs.moveNext(); }))
             break;
         setProgress(true, count, ++done);
     }
-    attempt([&] { MSG.refresh(); });
+    ignoringErrors([&] { MSG.refresh(); });
 }
 
 bool Desktop::sendRow(jet::LogSync* logSync) {
@@ -165,13 +158,13 @@ bool Desktop::sendRow(jet::LogSync* logSync) {
     // A row moved out of the outbox or removed since the loop took its rows
     // is no longer the loop's to send.
     bool inOutbox = false;
-    attempt([&] { inOutbox = rs.field(QStringLiteral("TIPO")).toInt() == 1; });
+    ignoringErrors([&] { inOutbox = rs.field(QStringLiteral("TIPO")).toInt() == 1; });
     if (!inOutbox)
         return true;
     // A row whose last send may have reached the gateway is never sent again
     // by the loop: that could deliver it twice.
     bool unknownOutcome = false;
-    attempt(
+    ignoringErrors(
         [&] { unknownOutcome = rs.field(QStringLiteral("ERRINVIO")).toInt() == kErrInvioEsitoSconosciuto; });
     if (unknownOutcome)
         return true;
@@ -182,7 +175,7 @@ bool Desktop::sendRow(jet::LogSync* logSync) {
         return true;
     }
     const bool forwarded = m.COD_INVIO == 0;
-    const bool written = attempt([&] {
+    const bool written = ignoringErrors([&] {
         rs.edit();
         if (!forwarded) {
             rs.setField(QStringLiteral("ERRINVIO"), int(m.COD_INVIO));
@@ -197,7 +190,7 @@ bool Desktop::sendRow(jet::LogSync* logSync) {
         rs.update();
     });
     if (!written)
-        attempt([&] { rs.cancelUpdate(); });
+        ignoringErrors([&] { rs.cancelUpdate(); });
     if (!forwarded)
         return true;
     if (written && logSync)
@@ -208,9 +201,9 @@ bool Desktop::sendRow(jet::LogSync* logSync) {
     // The gateway has this message but the outbox may still hold it:
     // sending on would pile up more such rows, each of which a later send
     // repeats.
-    std::fprintf(stderr,
-                 "Pelmar: a sent message could not be %s (order %s); the send stops\n",
-                 written ? "put on the disk" : "moved to the sent folder", qPrintable(m.ID_ORDINE));
+    qCWarning(lcDesktop).noquote() << "a sent message could not be"
+                                   << (written ? "put on the disk" : "moved to the sent folder") << "(order"
+                                   << m.ID_ORDINE + QStringLiteral("); the send stops");
     return false;
 }
 
@@ -233,7 +226,7 @@ void Desktop::refreshRow() {
     jet::Recordset& rs = LOOP_.recordset();
     m.COD_NOTIFICA = 0;
     QVariant order;
-    if (!attempt([&] {
+    if (!ignoringErrors([&] {
             order = rs.field(QStringLiteral("IDINVIO"));
             m.NUM_CELL = rs.field(QStringLiteral("CELLULARE"));
         }))
@@ -242,7 +235,7 @@ void Desktop::refreshRow() {
         return;
     m.ID_ORDINE = order.toString();
     InviaQuor* gateway = nullptr;
-    if (!attempt([&] {
+    if (!ignoringErrors([&] {
             gateway = &INVIA_QUOR();
             gateway->controllo();
         }))
@@ -252,14 +245,14 @@ void Desktop::refreshRow() {
     if (!gateway->reported())
         return;
     const int code = m.COD_NOTIFICA;
-    if (!attempt([&] {
+    if (!ignoringErrors([&] {
             rs.edit();
             rs.setField(QStringLiteral("NOTIFICA"), code);
             if (const auto text = deliveryStateText(code))
                 rs.setField(QStringLiteral("STATO"), *text);
             rs.update();
         }))
-        attempt([&] { rs.cancelUpdate(); });
+        ignoringErrors([&] { rs.cancelUpdate(); });
 }
 
 } // namespace desktop

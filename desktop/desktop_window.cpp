@@ -2,7 +2,7 @@
 
 #include "desktop/account_protection.h"
 #include "desktop/account_window.h"
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "desktop/parametri_window.h"
 #include "platform/forms/twips.h"
 

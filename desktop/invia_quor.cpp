@@ -1,11 +1,11 @@
 #include "desktop/invia_quor.h"
 
+#include "desktop/common/module1.h"
 #include "desktop/desktop.h"
-#include "desktop/module1.h"
+#include "desktop/desktop_log.h"
+#include "gateway_control/dispatch_ids.h"
 #include "gateway_control/type_library.h"
 #include "platform/automation/automation_error.h"
-
-#include <cstdio>
 
 namespace desktop {
 
@@ -14,51 +14,18 @@ using automation::AutomationError;
 using automation::DispatchObject;
 using automation::InvokeKind;
 using automation::Variant;
+using automation::zeroDate;
 
 namespace {
 
-// Dispatch numbers of the control's interfaces; fixed by its type library.
-namespace ctl {
-constexpr int UserName = 0;
-constexpr int Password = 0x6803000D;
-constexpr int ZMRcode = 0x68030007;
-constexpr int AutomaticProxy = 0x6803000C;
-constexpr int EncryptSSL = 0x6803000F;
-constexpr int NotifyUser = 0x68030005;
-constexpr int GetCredit = 0x60030020;
-constexpr int MessagesToSend = 0x68030003;
-constexpr int MessagesToNotify = 0x68030002;
-} // namespace ctl
-namespace sendQueue {
-constexpr int Item = 0;
-constexpr int CountMessageForward = 0x68030004;
-constexpr int CountMessageToSend = 0x68030002;
-constexpr int AddMessage = 0x6003000D;
-constexpr int Clear = 0x6003000E;
-constexpr int SendMessage = 0x6003000F;
-constexpr int AutoSend = 0x68030001;
-constexpr int MaxListToSend = 0x68030000;
-} // namespace sendQueue
-namespace sendMessage {
-constexpr int OrderID = 0x6803000A;
-constexpr int Status = 0x68030005;
-} // namespace sendMessage
-namespace orderIdList {
-constexpr int Item = 0;
-constexpr int Count = 0x68030000;
-} // namespace orderIdList
-namespace notifyList {
-constexpr int ItemOrderID = 0x68030003;
-constexpr int Clear = 0x6003000A;
-constexpr int AddMessage = 0x6003000B;
-constexpr int GetStatusNotify = 0x6003000D;
-} // namespace notifyList
-namespace notifiedOrder {
-constexpr int ItemPhone = 0x68030004;
-}
-namespace notifiedMessage {
-constexpr int Status = 0x68030000;
-}
+// The control's interfaces, called by their dispatch numbers.
+namespace ctl = orvanta::dispid::OrvantaActiveX;
+namespace sendQueue = orvanta::dispid::QuorSendMessages;
+namespace sendMessage = orvanta::dispid::QuorSendMessage;
+namespace orderIdList = orvanta::dispid::QuorSendOrderID;
+namespace notifyList = orvanta::dispid::QuorNotifiedMessages;
+namespace notifiedOrder = orvanta::dispid::QuorNotifiedOrderID;
+namespace notifiedMessage = orvanta::dispid::QuorNotifiedMessage;
 
 Variant get(DispatchObject& o, int id, const Args& args = {}) {
     return o.invoke(id, InvokeKind::PropertyGet, args);
@@ -81,10 +48,6 @@ QString rowText(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         throw AutomationError(94, QStringLiteral("Pelmar"), QStringLiteral("Invalid use of Null"));
     return v.toString();
-}
-
-QDateTime zeroDate() {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
 QString creditText(double credit) {
@@ -138,7 +101,7 @@ InviaQuor::InviaQuor(Desktop& desktop, const QString& applicationCode, const Con
             throw AutomationError::runtime(429);
     } catch (const AutomationError& e) {
         loadError_ = e.description();
-        std::fprintf(stderr, "Pelmar: the gateway control cannot be created: %s\n", qPrintable(loadError_));
+        qCWarning(lcDesktop).noquote() << "the gateway control cannot be created:" << loadError_;
         return;
     }
     const Module1& m = module1();
@@ -153,8 +116,7 @@ InviaQuor::InviaQuor(Desktop& desktop, const QString& applicationCode, const Con
         try {
             put(*SMS, id, value);
         } catch (const AutomationError& e) {
-            std::fprintf(stderr, "Pelmar: the gateway control refused a setting: %s\n",
-                         qPrintable(e.description()));
+            qCWarning(lcDesktop).noquote() << "the gateway control refused a setting:" << e.description();
         }
     }
 }
@@ -201,7 +163,7 @@ void InviaQuor::aggiornaCredito() {
         m.CREDITO = call(control(), ctl::GetCredit).toDouble();
         desktop_.setPanel(3, QStringLiteral("Credito: ") + creditText(m.CREDITO));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Pelmar: after a forwarded message: %s\n", e.what());
+        qCWarning(lcDesktop) << "after a forwarded message:" << e.what();
     }
 }
 
@@ -290,7 +252,7 @@ void InviaQuor::invia(const jet::Recordset& row) {
         try {
             step();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "Pelmar: after a forwarded message: %s\n", e.what());
+            qCWarning(lcDesktop) << "after a forwarded message:" << e.what();
         }
     };
     afterForward([&] {

@@ -1,6 +1,6 @@
 #include "desktop/mittenti_file.h"
 
-#include "desktop/code_page.h"
+#include "platform/vbrt/cp1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +43,7 @@ QStringList readSenders(const QString& path) {
         }
         while (raw.endsWith('\n') || raw.endsWith('\r'))
             raw.chop(1);
-        QString line = decodeProgramText(raw).left(kMaxSenderLine);
+        QString line = vbrt::fromCp1252(raw).left(kMaxSenderLine);
         if (line.isEmpty() || onlyBlanks(line))
             continue;
         senders << line;
@@ -71,7 +71,7 @@ bool appendSender(const QString& path, const QString& sender, QString* error) {
     QString line = sender;
     line.remove(u'\r');
     line.remove(u'\n');
-    content += encodeProgramText(line) + "\r\n";
+    content += vbrt::toCp1252(line) + "\r\n";
 
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))

@@ -1,8 +1,8 @@
 #include "desktop/module1_main.h"
 
 #include "desktop/account_protection.h"
+#include "desktop/common/module1.h"
 #include "desktop/desktop_window.h"
-#include "desktop/module1.h"
 #include "desktop/splash.h"
 #include "platform/forms/boxes.h"
 #include "platform/system/single_instance.h"

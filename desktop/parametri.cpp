@@ -1,26 +1,16 @@
 #include "desktop/parametri.h"
 
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "platform/jet/jet_error.h"
+#include "platform/jet/jet_value.h"
+#include "platform/vbrt/errors.h"
 
 namespace desktop {
 
 namespace {
 
-bool isTrue(const QVariant& v) {
-    if (jet::isNull(v))
-        return false;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return v.typeId() == QMetaType::Bool ? v.toBool() : ok && d != 0;
-}
-
-template <class F> void skip(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
+using jet::isTrue;
+using vbrt::ignoringErrors;
 
 } // namespace
 
@@ -28,7 +18,7 @@ Parametri::Controls Parametri::load() {
     const Module1& m = module1();
     Controls c;
     bool empty = true;
-    skip([&] {
+    ignoringErrors([&] {
         Data1.setConnect(m.CONNECT_DB.toString());
         Data1.setDatabaseName(m.PATH_DBSMS);
         Data1.setRecordSource(QStringLiteral("select * from SETUP"));
@@ -37,20 +27,20 @@ Parametri::Controls Parametri::load() {
     });
     jet::Recordset& rs = Data1.recordset();
     if (empty) {
-        skip([&] { rs.addNew(); });
+        ignoringErrors([&] { rs.addNew(); });
         return c;
     }
-    skip([&] { c.Check2 = isTrue(rs.field(QStringLiteral("mittente"))); });
-    skip([&] { c.Check1 = isTrue(rs.field(QStringLiteral("RICERCA"))); });
-    skip([&] {
+    ignoringErrors([&] { c.Check2 = isTrue(rs.field(QStringLiteral("mittente"))); });
+    ignoringErrors([&] { c.Check1 = isTrue(rs.field(QStringLiteral("RICERCA"))); });
+    ignoringErrors([&] {
         c.Check3 = isTrue(rs.field(QStringLiteral("attiva")));
         c.Text1Enabled = c.Check3;
     });
-    skip([&] {
+    ignoringErrors([&] {
         const QVariant firma = rs.field(QStringLiteral("FIRMA"));
         c.Text1 = jet::isNull(firma) ? QString() : firma.toString();
     });
-    skip([&] { rs.edit(); });
+    ignoringErrors([&] { rs.edit(); });
     return c;
 }
 
@@ -71,7 +61,7 @@ bool Parametri::confirm(const Controls& c, QString* error) {
         rs.update();
         Data1.refresh();
     } catch (const jet::JetError& e) {
-        skip([&] { rs.cancelUpdate(); });
+        ignoringErrors([&] { rs.cancelUpdate(); });
         if (error)
             *error = e.text();
         return false;
@@ -80,7 +70,7 @@ bool Parametri::confirm(const Controls& c, QString* error) {
 }
 
 void Parametri::cancel() {
-    skip([&] {
+    ignoringErrors([&] {
         if (Data1.recordset().editMode() != jet::Recordset::EditMode::None)
             Data1.recordset().cancelUpdate();
     });

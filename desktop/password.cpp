@@ -1,7 +1,7 @@
 #include "desktop/password.h"
 
-#include "address_book/text_box_binding.h"
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
+#include "desktop/common/text_box_binding.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 #include "platform/jet/jet_error.h"

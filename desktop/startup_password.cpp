@@ -1,6 +1,6 @@
 #include "desktop/startup_password.h"
 
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "platform/crypt/password_digest.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"

@@ -44,8 +44,8 @@ int32_t cHtmlHelp::DisplayTopic(const QString& TopicName) {
 int32_t cHtmlHelp::PopUp(const QString& Text) {
     forms::HelpRequest r;
     r.text = Text;
-    // Beside the active window's left edge, halfway down, in the original's
-    // twips arithmetic.
+    // Beside the active window's left edge, halfway down, worked out in
+    // twips, so it rounds as the window geometry does.
     if (QWidget* active = QApplication::activeWindow()) {
         const QRect g = active->frameGeometry();
         r.x = (forms::pixelsToTwips(g.left()) + 360) / forms::kTwipsPerPixel;

@@ -1,5 +1,6 @@
 #include "gateway_control/orvanta_activex.h"
 
+#include "gateway_control/dispatch_ids.h"
 #include "gateway_control/frm_web_browser.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/quor_notified_messages.h"
@@ -13,6 +14,7 @@
 #include "platform/automation/type_info.h"
 #include "platform/crypt/protected_text.h"
 #include "platform/forms/boxes.h"
+#include "platform/vbrt/errors.h"
 #include "platform/vbrt/numeric.h"
 #include "platform/vbrt/strings.h"
 
@@ -27,13 +29,8 @@ ModuleState& S() {
     return Start::state();
 }
 
-// Runs an accessor with errors ignored, as the property-bag events do.
-template <class F> void ignoringErrors(F f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
+// The property-bag events run each accessor with errors ignored.
+using vbrt::ignoringErrors;
 
 // The stored form of a password in the bag.
 QString protectedForm(const QString& plain) {
@@ -421,9 +418,8 @@ Variant OrvantaActiveX::fillReceptionKeys(const Args&) {
 
 const automation::TypeInfo& OrvantaActiveX::typeInfo() const {
     using B = automation::TypeInfoBuilder<OrvantaActiveX>;
+    namespace id = dispid::OrvantaActiveX;
     using C = OrvantaActiveX;
-    // Members without a handler belong to the gateway operations still to
-    // come; give each its method here when it lands.
     static const automation::TypeInfo ti =
         B(ids::OrvantaActiveX.className, ids::OrvantaActiveX.clsid, ids::OrvantaActiveX.interfaceName,
           ids::OrvantaActiveX.iid)
@@ -431,79 +427,79 @@ const automation::TypeInfo& OrvantaActiveX::typeInfo() const {
             .help(QStringLiteral("Controllo per l'invio di SMS tramite il gateway"), 3000)
             .eventInterface(QString::fromLatin1(ids::OrvantaActiveX.eventInterfaceName),
                             ids::OrvantaActiveX.eventIid)
-            .get(QStringLiteral("LastRespose"), 0x68030014,
+            .get(QStringLiteral("LastRespose"), id::LastRespose,
                  QStringLiteral("Ultima risposta ricevuta dal gateway"), 3020, &C::getLastRespose)
-            .get(QStringLiteral("LastRequest"), 0x68030013,
+            .get(QStringLiteral("LastRequest"), id::LastRequest,
                  QStringLiteral("Ultima richiesta inviata al gateway"), 3030, &C::getLastRequest)
-            .get(QStringLiteral("Version"), 0x68030012, QStringLiteral("Versione del controllo"), 3040,
+            .get(QStringLiteral("Version"), id::Version, QStringLiteral("Versione del controllo"), 3040,
                  &C::getVersion)
-            .get(QStringLiteral("ErrDescription"), 0x68030011,
+            .get(QStringLiteral("ErrDescription"), id::ErrDescription,
                  QStringLiteral("Descrizione dell'ultimo errore"), 3050, &C::getErrDescription)
-            .get(QStringLiteral("ErrCode"), 0x68030010, QStringLiteral("Codice dell'ultimo errore"), 3060,
+            .get(QStringLiteral("ErrCode"), id::ErrCode, QStringLiteral("Codice dell'ultimo errore"), 3060,
                  &C::getErrCode)
-            .put(QStringLiteral("EncryptSSL"), 0x6803000F,
+            .put(QStringLiteral("EncryptSSL"), id::EncryptSSL,
                  QStringLiteral("Usa una connessione cifrata HTTPS"), 3070, &C::putEncryptSSL)
-            .get(QStringLiteral("EncryptSSL"), 0x6803000F,
+            .get(QStringLiteral("EncryptSSL"), id::EncryptSSL,
                  QStringLiteral("Usa una connessione cifrata HTTPS"), 3070, &C::getEncryptSSL)
-            .get(QStringLiteral("TestMode"), 0x6803000E, QStringLiteral("Modalità di prova"), 3080,
+            .get(QStringLiteral("TestMode"), id::TestMode, QStringLiteral("Modalità di prova"), 3080,
                  &C::getTestMode)
-            .put(QStringLiteral("TestMode"), 0x6803000E, QStringLiteral("Modalità di prova"), 3080,
+            .put(QStringLiteral("TestMode"), id::TestMode, QStringLiteral("Modalità di prova"), 3080,
                  &C::putTestMode)
-            .put(QStringLiteral("UserName"), 0, QStringLiteral("Nome utente dell'account"), 3200,
+            .put(QStringLiteral("UserName"), id::UserName, QStringLiteral("Nome utente dell'account"), 3200,
                  &C::putUserName)
-            .get(QStringLiteral("UserName"), 0, QStringLiteral("Nome utente dell'account"), 3200,
+            .get(QStringLiteral("UserName"), id::UserName, QStringLiteral("Nome utente dell'account"), 3200,
                  &C::getUserName)
-            .put(QStringLiteral("Password"), 0x6803000D, QStringLiteral("Password dell'account"), 3130,
+            .put(QStringLiteral("Password"), id::Password, QStringLiteral("Password dell'account"), 3130,
                  &C::putPassword)
-            .get(QStringLiteral("Password"), 0x6803000D, QStringLiteral("Password dell'account"), 3130,
+            .get(QStringLiteral("Password"), id::Password, QStringLiteral("Password dell'account"), 3130,
                  &C::getPassword)
-            .get(QStringLiteral("AutomaticProxy"), 0x6803000C,
+            .get(QStringLiteral("AutomaticProxy"), id::AutomaticProxy,
                  QStringLiteral("Usa le impostazioni di connessione del sistema"), 3090,
                  &C::getAutomaticProxy)
-            .put(QStringLiteral("AutomaticProxy"), 0x6803000C,
+            .put(QStringLiteral("AutomaticProxy"), id::AutomaticProxy,
                  QStringLiteral("Usa le impostazioni di connessione del sistema"), 3090,
                  &C::putAutomaticProxy)
-            .put(QStringLiteral("Proxy"), 0x6803000B, QStringLiteral("Indirizzo del proxy"), 3100,
+            .put(QStringLiteral("Proxy"), id::Proxy, QStringLiteral("Indirizzo del proxy"), 3100,
                  &C::putProxy)
-            .get(QStringLiteral("Proxy"), 0x6803000B, QStringLiteral("Indirizzo del proxy"), 3100,
+            .get(QStringLiteral("Proxy"), id::Proxy, QStringLiteral("Indirizzo del proxy"), 3100,
                  &C::getProxy)
-            .put(QStringLiteral("ProxyPort"), 0x6803000A, QStringLiteral("Porta del proxy"), 3110,
+            .put(QStringLiteral("ProxyPort"), id::ProxyPort, QStringLiteral("Porta del proxy"), 3110,
                  &C::putProxyPort)
-            .get(QStringLiteral("ProxyPort"), 0x6803000A, QStringLiteral("Porta del proxy"), 3110,
+            .get(QStringLiteral("ProxyPort"), id::ProxyPort, QStringLiteral("Porta del proxy"), 3110,
                  &C::getProxyPort)
-            .put(QStringLiteral("ProxyUsername"), 0x68030009, QStringLiteral("Nome utente del proxy"), 3120,
-                 &C::putProxyUsername)
-            .get(QStringLiteral("ProxyUsername"), 0x68030009, QStringLiteral("Nome utente del proxy"), 3120,
-                 &C::getProxyUsername)
-            .put(QStringLiteral("ProxyPassword"), 0x68030008, QStringLiteral("Password del proxy"), 3140,
-                 &C::putProxyPassword)
-            .get(QStringLiteral("ProxyPassword"), 0x68030008, QStringLiteral("Password del proxy"), 3140,
-                 &C::getProxyPassword)
-            .put(QStringLiteral("ZMRcode"), 0x68030007, QStringLiteral("Codice dell'applicazione"), 3210,
+            .put(QStringLiteral("ProxyUsername"), id::ProxyUsername, QStringLiteral("Nome utente del proxy"),
+                 3120, &C::putProxyUsername)
+            .get(QStringLiteral("ProxyUsername"), id::ProxyUsername, QStringLiteral("Nome utente del proxy"),
+                 3120, &C::getProxyUsername)
+            .put(QStringLiteral("ProxyPassword"), id::ProxyPassword, QStringLiteral("Password del proxy"),
+                 3140, &C::putProxyPassword)
+            .get(QStringLiteral("ProxyPassword"), id::ProxyPassword, QStringLiteral("Password del proxy"),
+                 3140, &C::getProxyPassword)
+            .put(QStringLiteral("ZMRcode"), id::ZMRcode, QStringLiteral("Codice dell'applicazione"), 3210,
                  &C::putZMRcode)
-            .get(QStringLiteral("ZMRcode"), 0x68030007, QStringLiteral("Codice dell'applicazione"), 3210,
+            .get(QStringLiteral("ZMRcode"), id::ZMRcode, QStringLiteral("Codice dell'applicazione"), 3210,
                  &C::getZMRcode)
-            .get(QStringLiteral("NotifyServer"), 0x68030006,
+            .get(QStringLiteral("NotifyServer"), id::NotifyServer,
                  QStringLiteral("Notifica di consegna sul server"), 3150, &C::getNotifyServer)
-            .get(QStringLiteral("NotifyUser"), 0x68030005, QStringLiteral("Notifica di consegna all'utente"),
-                 3160, &C::getNotifyUser)
-            .get(QStringLiteral("ForeignCountry"), 0x68030004,
+            .get(QStringLiteral("NotifyUser"), id::NotifyUser,
+                 QStringLiteral("Notifica di consegna all'utente"), 3160, &C::getNotifyUser)
+            .get(QStringLiteral("ForeignCountry"), id::ForeignCountry,
                  QStringLiteral("Invio verso l'estero abilitato"), 3170, &C::getForeignCountry)
-            .method(QStringLiteral("ShowAboutBox"), 0x6003001D,
+            .method(QStringLiteral("ShowAboutBox"), id::ShowAboutBox,
                     QStringLiteral("Mostra le informazioni sul controllo"), 3180, &C::showAboutBox)
-            .method(QStringLiteral("DelMessage"), 0x6003001E,
+            .method(QStringLiteral("DelMessage"), id::DelMessage,
                     QStringLiteral("Cancella un messaggio differito"), 3190, &C::delMessage)
-            .method(QStringLiteral("GetCredit"), 0x60030020, QStringLiteral("Credito residuo dell'account"),
-                    3250, &C::getCredit)
-            .method(QStringLiteral("TestConnection"), 0x60030021,
+            .method(QStringLiteral("GetCredit"), id::GetCredit,
+                    QStringLiteral("Credito residuo dell'account"), 3250, &C::getCredit)
+            .method(QStringLiteral("TestConnection"), id::TestConnection,
                     QStringLiteral("Verifica la connessione al gateway"), 3270, &C::testConnection)
-            .get(QStringLiteral("MessagesToSend"), 0x68030003, QStringLiteral("Coda dei messaggi da inviare"),
-                 3220, &C::getMessagesToSend)
-            .get(QStringLiteral("MessagesToNotify"), 0x68030002,
+            .get(QStringLiteral("MessagesToSend"), id::MessagesToSend,
+                 QStringLiteral("Coda dei messaggi da inviare"), 3220, &C::getMessagesToSend)
+            .get(QStringLiteral("MessagesToNotify"), id::MessagesToNotify,
                  QStringLiteral("Elenco degli ordini da notificare"), 3230, &C::getMessagesToNotify)
-            .get(QStringLiteral("ReceptionKeys"), 0x68030001, QStringLiteral("Chiavi di ricezione"), 3240,
-                 &C::getReceptionKeys)
-            .method(QStringLiteral("FillReceptionKeys"), 0x60030022,
+            .get(QStringLiteral("ReceptionKeys"), id::ReceptionKeys, QStringLiteral("Chiavi di ricezione"),
+                 3240, &C::getReceptionKeys)
+            .method(QStringLiteral("FillReceptionKeys"), id::FillReceptionKeys,
                     QStringLiteral("Carica le chiavi di ricezione"), 3260, &C::fillReceptionKeys)
             .build();
     return ti;

@@ -5,6 +5,7 @@
 #include "gateway_control/type_library.h"
 #include "platform/automation/type_info.h"
 #include "platform/forms/twips.h"
+#include "platform/vbrt/errors.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -43,12 +44,7 @@ QCheckBox* check(QWidget* parent, const QRect& where, const QString& caption) {
     return c;
 }
 
-template <class F> void ignoringErrors(F f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
+using vbrt::ignoringErrors;
 
 } // namespace
 
@@ -60,7 +56,7 @@ OrvantaProperty::OrvantaProperty() {
     setObjectName(QStringLiteral("OrvantaProperty"));
     setFixedSize(forms::twipsToPixels(5895), forms::twipsToPixels(4695));
 
-    // Created in the original's tab order, so that focus moves as it did.
+    // Created in tab order: focus moves through the fields in this order.
     txtUserName = place<QLineEdit>(this, twips(210, 1425, 2580, 330));
     lblUserName = label(this, twips(210, 1125, 2100, 240), QStringLiteral("&UserName:"), txtUserName);
     txtPassword = place<QLineEdit>(this, twips(2970, 1425, 2580, 330));

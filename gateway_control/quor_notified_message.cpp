@@ -1,5 +1,6 @@
 #include "gateway_control/quor_notified_message.h"
 
+#include "gateway_control/dispatch_ids.h"
 #include "gateway_control/start.h"
 #include "gateway_control/type_library.h"
 #include "platform/automation/type_info.h"
@@ -11,13 +12,6 @@ using automation::Variant;
 
 std::shared_ptr<QuorNotifiedMessage> QuorNotifiedMessage::create() {
     return std::shared_ptr<QuorNotifiedMessage>(new QuorNotifiedMessage());
-}
-
-QDateTime QuorNotifiedMessage::zeroDateTime() {
-    // Made once per thread: building a local date-time consults the time
-    // zone, which a reply of thousands of reports would otherwise repeat.
-    thread_local const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
-    return zero;
 }
 
 void QuorNotifiedMessage::SetPhoneGsm(const QString& phone) {
@@ -46,19 +40,20 @@ Variant QuorNotifiedMessage::getStatus() {
 
 const automation::TypeInfo& QuorNotifiedMessage::typeInfo() const {
     using B = automation::TypeInfoBuilder<QuorNotifiedMessage>;
+    namespace id = dispid::QuorNotifiedMessage;
     using C = QuorNotifiedMessage;
     static const automation::TypeInfo ti =
         B(ids::QuorNotifiedMessage.className, ids::QuorNotifiedMessage.clsid,
           ids::QuorNotifiedMessage.interfaceName, ids::QuorNotifiedMessage.iid)
             .library(QStringLiteral("Orvanta"))
             .help(QStringLiteral("Notifica di consegna di un messaggio"), 6500)
-            .get(QStringLiteral("PhoneGsm"), 0, QStringLiteral("Numero di cellulare del destinatario"), 6510,
-                 &C::getPhoneGsm)
-            .get(QStringLiteral("DateTime"), 0x68030002, QStringLiteral("Data e ora della notifica"), 6520,
+            .get(QStringLiteral("PhoneGsm"), id::PhoneGsm,
+                 QStringLiteral("Numero di cellulare del destinatario"), 6510, &C::getPhoneGsm)
+            .get(QStringLiteral("DateTime"), id::DateTime, QStringLiteral("Data e ora della notifica"), 6520,
                  &C::getDateTime)
-            .get(QStringLiteral("ReasonCode"), 0x68030001, QStringLiteral("Codice del motivo"), 6530,
+            .get(QStringLiteral("ReasonCode"), id::ReasonCode, QStringLiteral("Codice del motivo"), 6530,
                  &C::getReasonCode)
-            .get(QStringLiteral("Status"), 0x68030000, QStringLiteral("Stato di consegna"), 6540,
+            .get(QStringLiteral("Status"), id::Status, QStringLiteral("Stato di consegna"), 6540,
                  &C::getStatus)
             .build();
     return ti;

@@ -14,9 +14,6 @@ public:
     static std::shared_ptr<QuorNotifiedMessage> create();
     const automation::TypeInfo& typeInfo() const override;
 
-    // The run time's zero date-time (30 December 1899, midnight).
-    static QDateTime zeroDateTime();
-
     // Removes the separators a number cannot carry in a query, then
     // normalises what is left; the number is kept whether valid or not.
     void SetPhoneGsm(const QString& phone);
@@ -37,7 +34,7 @@ private:
     automation::Variant getStatus();
 
     QString phoneGsm_;
-    QDateTime dateTime_ = zeroDateTime();
+    QDateTime dateTime_ = automation::zeroDate();
     int32_t reasonCode_ = ORVANTA_CODEREASON_INDEFINITE;
     int32_t status_ = ORVANTA_STATE_TONOTIFY;
 };

@@ -1,5 +1,6 @@
 #include "gateway_control/quor_notified_messages.h"
 
+#include "gateway_control/dispatch_ids.h"
 #include "gateway_control/frm_web_browser.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/resources.h"
@@ -333,6 +334,7 @@ Variant QuorNotifiedMessages::removeMessage(const Args& args) {
 
 const automation::TypeInfo& QuorNotifiedMessages::typeInfo() const {
     using B = automation::TypeInfoBuilder<QuorNotifiedMessages>;
+    namespace id = dispid::QuorNotifiedMessages;
     using C = QuorNotifiedMessages;
     static const automation::TypeInfo ti =
         B(ids::QuorNotifiedMessages.className, ids::QuorNotifiedMessages.clsid,
@@ -342,27 +344,28 @@ const automation::TypeInfo& QuorNotifiedMessages::typeInfo() const {
             .eventInterface(QString::fromLatin1(ids::QuorNotifiedMessages.eventInterfaceName),
                             ids::QuorNotifiedMessages.eventIid)
             .event(QStringLiteral("ProgresNotify"), 1, QStringLiteral("Avanzamento della richiesta"))
-            .get(QStringLiteral("ItemOrderID"), 0x68030003,
+            .get(QStringLiteral("ItemOrderID"), id::ItemOrderID,
                  QStringLiteral("Restituisce l'ordine con l'identificativo indicato"), 6010, &C::itemOrderID)
-            .get(QStringLiteral("Item"), 0, QStringLiteral("Restituisce l'ordine alla posizione indicata"),
-                 6020, &C::item)
-            .get(QStringLiteral("Count"), 0x68030002, QStringLiteral("Numero di ordini nell'elenco"), 6030,
+            .get(QStringLiteral("Item"), id::Item,
+                 QStringLiteral("Restituisce l'ordine alla posizione indicata"), 6020, &C::item)
+            .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di ordini nell'elenco"), 6030,
                  &C::count)
-            .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore degli ordini"), 6040, &C::newEnum)
-            .method(QStringLiteral("Clear"), 0x6003000A, QStringLiteral("Svuota l'elenco"), 6050, &C::clear)
-            .get(QStringLiteral("AutoNotify"), 0x68030001,
+            .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore degli ordini"), 6040,
+                 &C::newEnum)
+            .method(QStringLiteral("Clear"), id::Clear, QStringLiteral("Svuota l'elenco"), 6050, &C::clear)
+            .get(QStringLiteral("AutoNotify"), id::AutoNotify,
                  QStringLiteral("Richiesta automatica delle notifiche"), 6060, &C::getAutoNotify)
-            .put(QStringLiteral("AutoNotify"), 0x68030001,
+            .put(QStringLiteral("AutoNotify"), id::AutoNotify,
                  QStringLiteral("Richiesta automatica delle notifiche"), 6060, &C::putAutoNotify)
-            .get(QStringLiteral("MaxListToNotify"), 0x68030000,
+            .get(QStringLiteral("MaxListToNotify"), id::MaxListToNotify,
                  QStringLiteral("Numero massimo di ordini nell'elenco"), 6070, &C::getMaxListToNotify)
-            .put(QStringLiteral("MaxListToNotify"), 0x68030000,
+            .put(QStringLiteral("MaxListToNotify"), id::MaxListToNotify,
                  QStringLiteral("Numero massimo di ordini nell'elenco"), 6070, &C::putMaxListToNotify)
-            .method(QStringLiteral("AddMessage"), 0x6003000B, QStringLiteral("Aggiunge un ordine all'elenco"),
-                    6080, &C::addMessage)
-            .method(QStringLiteral("GetStatusNotify"), 0x6003000D,
+            .method(QStringLiteral("AddMessage"), id::AddMessage,
+                    QStringLiteral("Aggiunge un ordine all'elenco"), 6080, &C::addMessage)
+            .method(QStringLiteral("GetStatusNotify"), id::GetStatusNotify,
                     QStringLiteral("Richiede al gateway lo stato di consegna"), 6090, &C::getStatusNotify)
-            .method(QStringLiteral("RemoveMessage"), 0x6003000E,
+            .method(QStringLiteral("RemoveMessage"), id::RemoveMessage,
                     QStringLiteral("Rimuove un ordine dall'elenco"), 6100, &C::removeMessage)
             .build();
     return ti;

@@ -1,5 +1,6 @@
 #include "gateway_control/quor_notified_order_id.h"
 
+#include "gateway_control/dispatch_ids.h"
 #include "gateway_control/start.h"
 #include "gateway_control/type_library.h"
 #include "platform/automation/type_info.h"
@@ -56,23 +57,24 @@ Variant QuorNotifiedOrderID::getStatus() {
 
 const automation::TypeInfo& QuorNotifiedOrderID::typeInfo() const {
     using B = automation::TypeInfoBuilder<QuorNotifiedOrderID>;
+    namespace id = dispid::QuorNotifiedOrderID;
     using C = QuorNotifiedOrderID;
     static const automation::TypeInfo ti =
         B(ids::QuorNotifiedOrderID.className, ids::QuorNotifiedOrderID.clsid,
           ids::QuorNotifiedOrderID.interfaceName, ids::QuorNotifiedOrderID.iid)
             .library(QStringLiteral("Orvanta"))
             .help(QStringLiteral("Ordine con le sue notifiche di consegna"), 6200)
-            .get(QStringLiteral("ItemPhone"), 0x68030004,
+            .get(QStringLiteral("ItemPhone"), id::ItemPhone,
                  QStringLiteral("Restituisce la notifica del numero indicato"), 6210, &C::itemPhone)
-            .get(QStringLiteral("Item"), 0, QStringLiteral("Restituisce la notifica alla posizione indicata"),
-                 6220, &C::item)
-            .get(QStringLiteral("Count"), 0x68030003, QStringLiteral("Numero di notifiche dell'ordine"), 6230,
+            .get(QStringLiteral("Item"), id::Item,
+                 QStringLiteral("Restituisce la notifica alla posizione indicata"), 6220, &C::item)
+            .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di notifiche dell'ordine"), 6230,
                  &C::count)
-            .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore delle notifiche"), 6240,
+            .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore delle notifiche"), 6240,
                  &C::newEnum)
-            .get(QStringLiteral("OrderID"), 0x68030002, QStringLiteral("Identificativo dell'ordine"), 6250,
+            .get(QStringLiteral("OrderID"), id::OrderID, QStringLiteral("Identificativo dell'ordine"), 6250,
                  &C::getOrderID)
-            .get(QStringLiteral("Status"), 0x68030001, QStringLiteral("Stato dell'ordine"), 6260,
+            .get(QStringLiteral("Status"), id::Status, QStringLiteral("Stato dell'ordine"), 6260,
                  &C::getStatus)
             .build();
     return ti;

@@ -1,5 +1,6 @@
 #include "gateway_control/quor_received_messages.h"
 
+#include "gateway_control/dispatch_ids.h"
 #include "gateway_control/type_library.h"
 #include "platform/automation/enumerator.h"
 #include "platform/automation/type_info.h"
@@ -38,17 +39,18 @@ Variant QuorReceivedMessages::newEnum() {
 
 const automation::TypeInfo& QuorReceivedMessages::typeInfo() const {
     using B = automation::TypeInfoBuilder<QuorReceivedMessages>;
+    namespace id = dispid::QuorReceivedMessages;
     static const automation::TypeInfo ti =
         B(ids::QuorReceivedMessages.className, ids::QuorReceivedMessages.clsid,
           ids::QuorReceivedMessages.interfaceName, ids::QuorReceivedMessages.iid)
             .library(QStringLiteral("Orvanta"))
             .help(QStringLiteral("Messaggi ricevuti"), 5500)
-            .get(QStringLiteral("Item"), 0,
+            .get(QStringLiteral("Item"), id::Item,
                  QStringLiteral("Restituisce il messaggio alla posizione indicata"), 5510,
                  &QuorReceivedMessages::item)
-            .get(QStringLiteral("Count"), 0x68030000, QStringLiteral("Numero di messaggi ricevuti"), 5520,
+            .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di messaggi ricevuti"), 5520,
                  &QuorReceivedMessages::count)
-            .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore dei messaggi"), 5530,
+            .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore dei messaggi"), 5530,
                  &QuorReceivedMessages::newEnum)
             .build();
     return ti;

@@ -1,5 +1,6 @@
 #include "gateway_control/quor_reception_key.h"
 
+#include "gateway_control/dispatch_ids.h"
 #include "gateway_control/frm_web_browser.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/resources.h"
@@ -191,25 +192,26 @@ Variant QuorReceptionKey::setAutoResponder(const Args& args) {
 
 const automation::TypeInfo& QuorReceptionKey::typeInfo() const {
     using B = automation::TypeInfoBuilder<QuorReceptionKey>;
+    namespace id = dispid::QuorReceptionKey;
     using C = QuorReceptionKey;
     static const automation::TypeInfo ti =
         B(ids::QuorReceptionKey.className, ids::QuorReceptionKey.clsid, ids::QuorReceptionKey.interfaceName,
           ids::QuorReceptionKey.iid)
             .library(QStringLiteral("Orvanta"))
             .help(QStringLiteral("Chiave di ricezione"), 5200)
-            .get(QStringLiteral("MessageFromRecive"), 0x68030002,
+            .get(QStringLiteral("MessageFromRecive"), id::MessageFromRecive,
                  QStringLiteral("Numero di messaggi ricevuti"), 5210, &C::getMessageFromRecive)
-            .get(QStringLiteral("ReceivedMessages"), 0x68030001,
+            .get(QStringLiteral("ReceivedMessages"), id::ReceivedMessages,
                  QStringLiteral("Messaggi ricevuti con la chiave"), 5220, &C::getReceivedMessages)
-            .get(QStringLiteral("TextAutoResponder"), 0x68030000,
+            .get(QStringLiteral("TextAutoResponder"), id::TextAutoResponder,
                  QStringLiteral("Testo della risposta automatica"), 5230, &C::getTextAutoResponder)
-            .get(QStringLiteral("KeyReceived"), 0, QStringLiteral("Testo della chiave"), 5240,
+            .get(QStringLiteral("KeyReceived"), id::KeyReceived, QStringLiteral("Testo della chiave"), 5240,
                  &C::getKeyReceived)
-            .method(QStringLiteral("GetIncomingMessages"), 0x60030007,
+            .method(QStringLiteral("GetIncomingMessages"), id::GetIncomingMessages,
                     QStringLiteral("Scarica i messaggi ricevuti"), 5250, &C::getIncomingMessages)
-            .method(QStringLiteral("Update"), 0x60030008, QStringLiteral("Aggiorna i dati della chiave"),
+            .method(QStringLiteral("Update"), id::Update, QStringLiteral("Aggiorna i dati della chiave"),
                     5260, &C::update)
-            .method(QStringLiteral("SetAutoResponder"), 0x6003000C,
+            .method(QStringLiteral("SetAutoResponder"), id::SetAutoResponder,
                     QStringLiteral("Imposta la risposta automatica"), 5270, &C::setAutoResponder)
             .build();
     return ti;

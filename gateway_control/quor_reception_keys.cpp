@@ -1,5 +1,6 @@
 #include "gateway_control/quor_reception_keys.h"
 
+#include "gateway_control/dispatch_ids.h"
 #include "gateway_control/resources.h"
 #include "gateway_control/start.h"
 #include "gateway_control/type_library.h"
@@ -71,18 +72,20 @@ Variant QuorReceptionKeys::newEnum() {
 
 const automation::TypeInfo& QuorReceptionKeys::typeInfo() const {
     using B = automation::TypeInfoBuilder<QuorReceptionKeys>;
+    namespace id = dispid::QuorReceptionKeys;
     using C = QuorReceptionKeys;
     static const automation::TypeInfo ti =
         B(ids::QuorReceptionKeys.className, ids::QuorReceptionKeys.clsid,
           ids::QuorReceptionKeys.interfaceName, ids::QuorReceptionKeys.iid)
             .library(QStringLiteral("Orvanta"))
             .help(QStringLiteral("Chiavi di ricezione"), 5000)
-            .get(QStringLiteral("ItemReceptionKey"), 0x68030001,
+            .get(QStringLiteral("ItemReceptionKey"), id::ItemReceptionKey,
                  QStringLiteral("Restituisce la chiave con il testo indicato"), 5010, &C::itemReceptionKey)
-            .get(QStringLiteral("Item"), 0, QStringLiteral("Restituisce la chiave alla posizione indicata"),
-                 5020, &C::item)
-            .get(QStringLiteral("Count"), 0x68030000, QStringLiteral("Numero di chiavi"), 5030, &C::count)
-            .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore delle chiavi"), 5040, &C::newEnum)
+            .get(QStringLiteral("Item"), id::Item,
+                 QStringLiteral("Restituisce la chiave alla posizione indicata"), 5020, &C::item)
+            .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di chiavi"), 5030, &C::count)
+            .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore delle chiavi"), 5040,
+                 &C::newEnum)
             .build();
     return ti;
 }

@@ -1,5 +1,6 @@
 #include "gateway_control/quor_send_message.h"
 
+#include "gateway_control/dispatch_ids.h"
 #include "gateway_control/quor_send_order_id.h"
 #include "gateway_control/start.h"
 #include "platform/automation/type_info.h"
@@ -20,10 +21,7 @@ constexpr qsizetype kMaxText = 640;
 constexpr qsizetype kMaxWord = 156;
 constexpr qsizetype kPartLength = 157;
 
-const QDateTime& zeroDate() {
-    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
-    return zero;
-}
+using automation::zeroDate;
 
 // The characters of the gateway's alphabet table (string resource 1) and the
 // carriage return; every one of them lies below U+0100.
@@ -213,24 +211,25 @@ Variant QuorSendMessage::getSender() {
 
 const automation::TypeInfo& QuorSendMessage::typeInfo() const {
     using B = automation::TypeInfoBuilder<QuorSendMessage>;
+    namespace id = dispid::QuorSendMessage;
     static const automation::TypeInfo ti =
         B(ids::QuorSendMessage.className, ids::QuorSendMessage.clsid, ids::QuorSendMessage.interfaceName,
           ids::QuorSendMessage.iid)
             .library(QStringLiteral("Orvanta"))
             .help(QStringLiteral("Messaggio da inviare"), 4300)
-            .get(QStringLiteral("OrderID"), 0x6803000A,
+            .get(QStringLiteral("OrderID"), id::OrderID,
                  QStringLiteral("Identificativi d'ordine del messaggio"), 4310, &QuorSendMessage::getOrderID)
-            .get(QStringLiteral("NumSMS"), 0x68030009, QStringLiteral("Numero di SMS del messaggio"), 4320,
+            .get(QStringLiteral("NumSMS"), id::NumSMS, QStringLiteral("Numero di SMS del messaggio"), 4320,
                  &QuorSendMessage::getNumSMS)
-            .get(QStringLiteral("Status"), 0x68030005, QStringLiteral("Stato del messaggio"), 4330,
+            .get(QStringLiteral("Status"), id::Status, QStringLiteral("Stato del messaggio"), 4330,
                  &QuorSendMessage::getStatus)
-            .get(QStringLiteral("PhoneGsm"), 0, QStringLiteral("Numero di cellulare del destinatario"), 4340,
-                 &QuorSendMessage::getPhoneGsm)
-            .get(QStringLiteral("Text"), 0x68030004, QStringLiteral("Testo del messaggio"), 4350,
+            .get(QStringLiteral("PhoneGsm"), id::PhoneGsm,
+                 QStringLiteral("Numero di cellulare del destinatario"), 4340, &QuorSendMessage::getPhoneGsm)
+            .get(QStringLiteral("Text"), id::Text, QStringLiteral("Testo del messaggio"), 4350,
                  &QuorSendMessage::getText)
-            .get(QStringLiteral("DateTime"), 0x68030001, QStringLiteral("Data e ora di invio differito"),
+            .get(QStringLiteral("DateTime"), id::DateTime, QStringLiteral("Data e ora di invio differito"),
                  4360, &QuorSendMessage::getDateTime)
-            .get(QStringLiteral("Sender"), 0x68030000, QStringLiteral("Mittente del messaggio"), 4370,
+            .get(QStringLiteral("Sender"), id::Sender, QStringLiteral("Mittente del messaggio"), 4370,
                  &QuorSendMessage::getSender)
             .build();
     return ti;

@@ -1,5 +1,6 @@
 #include "gateway_control/quor_send_messages.h"
 
+#include "gateway_control/dispatch_ids.h"
 #include "gateway_control/frm_web_browser.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/quor_send_message.h"
@@ -52,7 +53,7 @@ struct SendingScope {
 QDateTime dateArgument(const Args& args, int index) {
     const Variant& v = automation::argAt(args, index);
     // An omitted date is the zero date-time: send now.
-    return v.deref().isEmpty() ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : v.toDate();
+    return v.deref().isEmpty() ? automation::zeroDate() : v.toDate();
 }
 
 } // namespace
@@ -601,6 +602,7 @@ void QuorSendMessages::putMaxListToSend(const Variant& v) {
 
 const automation::TypeInfo& QuorSendMessages::typeInfo() const {
     using B = automation::TypeInfoBuilder<QuorSendMessages>;
+    namespace id = dispid::QuorSendMessages;
     static const automation::TypeInfo ti =
         B(ids::QuorSendMessages.className, ids::QuorSendMessages.clsid, ids::QuorSendMessages.interfaceName,
           ids::QuorSendMessages.iid)
@@ -609,42 +611,42 @@ const automation::TypeInfo& QuorSendMessages::typeInfo() const {
             .eventInterface(QString::fromLatin1(ids::QuorSendMessages.eventInterfaceName),
                             ids::QuorSendMessages.eventIid)
             .event(QStringLiteral("ProgresSend"), 1, QStringLiteral("Avanzamento della richiesta"))
-            .get(QStringLiteral("Item"), 0,
+            .get(QStringLiteral("Item"), id::Item,
                  QStringLiteral("Restituisce il messaggio alla posizione indicata"), 4010,
                  &QuorSendMessages::item)
-            .get(QStringLiteral("Count"), 0x68030005, QStringLiteral("Numero di messaggi nella coda"), 4020,
+            .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di messaggi nella coda"), 4020,
                  &QuorSendMessages::count)
-            .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore dei messaggi"), 4030,
+            .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore dei messaggi"), 4030,
                  &QuorSendMessages::newEnum)
-            .get(QStringLiteral("CountMessageForward"), 0x68030004,
+            .get(QStringLiteral("CountMessageForward"), id::CountMessageForward,
                  QStringLiteral("Numero di messaggi inoltrati"), 4040,
                  &QuorSendMessages::getCountMessageForward)
-            .get(QStringLiteral("CountMessageError"), 0x68030003,
+            .get(QStringLiteral("CountMessageError"), id::CountMessageError,
                  QStringLiteral("Numero di messaggi in errore"), 4050,
                  &QuorSendMessages::getCountMessageError)
-            .get(QStringLiteral("CountMessageToSend"), 0x68030002,
+            .get(QStringLiteral("CountMessageToSend"), id::CountMessageToSend,
                  QStringLiteral("Numero di messaggi da inviare"), 4060,
                  &QuorSendMessages::getCountMessageToSend)
-            .method(QStringLiteral("RemoveMessage"), 0x6003000B,
+            .method(QStringLiteral("RemoveMessage"), id::RemoveMessage,
                     QStringLiteral("Rimuove un messaggio dalla coda"), 4070, &QuorSendMessages::removeMessage)
-            .method(QStringLiteral("AddGroupMessage"), 0x6003000C,
+            .method(QStringLiteral("AddGroupMessage"), id::AddGroupMessage,
                     QStringLiteral("Aggiunge un messaggio per un gruppo di destinatari"), 4080,
                     &QuorSendMessages::addGroupMessage)
-            .method(QStringLiteral("AddMessage"), 0x6003000D,
+            .method(QStringLiteral("AddMessage"), id::AddMessage,
                     QStringLiteral("Aggiunge un messaggio alla coda"), 4090, &QuorSendMessages::addMessage)
-            .method(QStringLiteral("Clear"), 0x6003000E, QStringLiteral("Svuota la coda"), 4100,
+            .method(QStringLiteral("Clear"), id::Clear, QStringLiteral("Svuota la coda"), 4100,
                     &QuorSendMessages::clear)
-            .method(QStringLiteral("SendMessage"), 0x6003000F,
+            .method(QStringLiteral("SendMessage"), id::SendMessage,
                     QStringLiteral("Invia i messaggi della coda al gateway"), 4110,
                     &QuorSendMessages::sendMessage)
-            .get(QStringLiteral("AutoSend"), 0x68030001, QStringLiteral("Invio automatico all'aggiunta"),
+            .get(QStringLiteral("AutoSend"), id::AutoSend, QStringLiteral("Invio automatico all'aggiunta"),
                  4120, &QuorSendMessages::getAutoSend)
-            .put(QStringLiteral("AutoSend"), 0x68030001, QStringLiteral("Invio automatico all'aggiunta"),
+            .put(QStringLiteral("AutoSend"), id::AutoSend, QStringLiteral("Invio automatico all'aggiunta"),
                  4120, &QuorSendMessages::putAutoSend)
-            .get(QStringLiteral("MaxListToSend"), 0x68030000,
+            .get(QStringLiteral("MaxListToSend"), id::MaxListToSend,
                  QStringLiteral("Numero massimo di messaggi nella coda"), 4130,
                  &QuorSendMessages::getMaxListToSend)
-            .put(QStringLiteral("MaxListToSend"), 0x68030000,
+            .put(QStringLiteral("MaxListToSend"), id::MaxListToSend,
                  QStringLiteral("Numero massimo di messaggi nella coda"), 4130,
                  &QuorSendMessages::putMaxListToSend)
             .build();

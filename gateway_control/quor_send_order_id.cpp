@@ -1,5 +1,6 @@
 #include "gateway_control/quor_send_order_id.h"
 
+#include "gateway_control/dispatch_ids.h"
 #include "gateway_control/type_library.h"
 #include "platform/automation/automation_error.h"
 #include "platform/automation/enumerator.h"
@@ -46,18 +47,19 @@ Variant QuorSendOrderID::newEnum() {
 
 const automation::TypeInfo& QuorSendOrderID::typeInfo() const {
     using B = automation::TypeInfoBuilder<QuorSendOrderID>;
+    namespace id = dispid::QuorSendOrderID;
     static const automation::TypeInfo ti =
         B(ids::QuorSendOrderID.className, ids::QuorSendOrderID.clsid, ids::QuorSendOrderID.interfaceName,
           ids::QuorSendOrderID.iid)
             .library(QStringLiteral("Orvanta"))
             .help(QStringLiteral("Elenco degli identificativi d'ordine"), 4500)
-            .get(QStringLiteral("Item"), 0,
+            .get(QStringLiteral("Item"), id::Item,
                  QStringLiteral("Restituisce l'identificativo alla posizione indicata"), 4510,
                  &QuorSendOrderID::item)
-            .get(QStringLiteral("Count"), 0x68030000, QStringLiteral("Numero di identificativi"), 4520,
+            .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di identificativi"), 4520,
                  &QuorSendOrderID::count)
-            .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore degli identificativi"), 4530,
-                 &QuorSendOrderID::newEnum)
+            .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore degli identificativi"),
+                 4530, &QuorSendOrderID::newEnum)
             .build();
     return ti;
 }

@@ -1,4 +1,5 @@
 // The in-process server's C entry points.
+#include "gateway_control/gateway_log.h"
 #include "gateway_control/orvanta_pages.h"
 #include "gateway_control/read_setting.h"
 #include "gateway_control/type_library.h"
@@ -6,8 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace {
 
@@ -54,7 +53,7 @@ __attribute__((visibility("default"))) int32_t DllRegisterServer() {
             }
         }
         if (hr != automation::kOk)
-            std::fprintf(stderr, "Orvanta: registration failed: %s\n", qPrintable(error));
+            qCWarning(lcGateway).noquote() << "registration failed:" << error;
         return hr;
     } catch (...) {
         return automation::kSelfRegClass;
@@ -74,7 +73,7 @@ __attribute__((visibility("default"))) int32_t DllUnregisterServer() {
             }
         }
         if (hr != automation::kOk)
-            std::fprintf(stderr, "Orvanta: unregistration failed: %s\n", qPrintable(error));
+            qCWarning(lcGateway).noquote() << "unregistration failed:" << error;
         return hr;
     } catch (...) {
         return automation::kSelfRegClass;

@@ -7,6 +7,7 @@
 #include "gateway_control/quor_reception_keys.h"
 #include "gateway_control/quor_send_messages.h"
 #include "gateway_control/resources.h"
+#include "platform/vbrt/cp1252.h"
 #include "platform/vbrt/numeric.h"
 #include "platform/vbrt/strings.h"
 
@@ -36,20 +37,6 @@ struct ThreadModule {
     ThreadModule() { Main(state); }
     ModuleState state;
 };
-
-// Windows-1252 codes of U+0080..U+009F's replacements in 0x80..0x9F.
-int cp1252Code(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    for (int i = 0; i < 32; ++i)
-        if (high[i] == c)
-            return 0x80 + i;
-    return '?';
-}
 
 } // namespace
 
@@ -120,8 +107,8 @@ QString EncodeParam(const QString& value) {
     static const char hex[] = "0123456789ABCDEF";
     QString out;
     out.reserve(value.size() * 3);
-    for (QChar ch : value) {
-        const int code = cp1252Code(ch.unicode());
+    for (char byte : vbrt::toCp1252(value)) {
+        const auto code = static_cast<unsigned char>(byte);
         out.append(u'%');
         out.append(QLatin1Char(hex[code >> 4]));
         out.append(QLatin1Char(hex[code & 15]));

@@ -5,6 +5,7 @@
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/start_forms.h"
 #include "platform/forms/shell_open.h"
+#include "platform/vbrt/errors.h"
 
 #include <QMouseEvent>
 #include <QUrl>
@@ -40,12 +41,7 @@ void setLook(QLabel* label, const QColor& color, bool underline) {
     label->setFont(f);
 }
 
-template <class F> void ignoringErrors(F f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
+using vbrt::ignoringErrors;
 
 // The service's pages: plain HTTP on its configured web host. Without a web
 // host there is no page to open.

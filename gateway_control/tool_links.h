@@ -9,7 +9,7 @@ class QWidget;
 namespace orvanta {
 
 // A label or picture of the control's windows that reports its clicks and
-// the mouse moving over it, as the original's Click and MouseMove events.
+// the mouse moving over it, as Click and MouseMove events.
 class EventLabel : public QLabel {
 public:
     explicit EventLabel(QWidget* parent);

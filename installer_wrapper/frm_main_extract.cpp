@@ -150,14 +150,6 @@ bool writeNewFile(const QString& path, const char* data, qint64 length, mode_t m
     return ::close(fd) == 0 && ok;
 }
 
-class BusyCursor {
-public:
-    BusyCursor() { SetBusyCursor(true); }
-    ~BusyCursor() { SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 // What a damaged package is told by, with its two pieces of advice; both
 // the damaged-package box and the standard error box of a failed extraction
 // carry it.

@@ -1,6 +1,7 @@
 // Preparing the working folder for the engine, starting it, waiting for its
 // end and removing the folder.
 #include "installer_wrapper/frm_main.h"
+#include "installer_wrapper/installer_log.h"
 
 #include "installer_wrapper/unt_global.h"
 #include "platform/forms/boxes.h"
@@ -34,14 +35,6 @@ QStringList versionedLibraries(const QString& folder) {
     return paths;
 }
 
-class BusyCursor {
-public:
-    BusyCursor() { SetBusyCursor(true); }
-    ~BusyCursor() { SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 } // namespace
 
 QStringList TFormMain::EngineArguments() const {
@@ -74,6 +67,7 @@ bool TFormMain::LaunchSetup() {
                    ApplicationTitle(), 16);
             return false;
         }
+        qCDebug(lcInstaller) << "starting the engine" << EnginePath << EngineArguments();
         if (!RunAndWait(EnginePath, EngineArguments())) {
             MsgBox(QStringLiteral("Esecuzione del file di avvio dell'installazione ") + quoted(EnginePath) +
                        QStringLiteral(" fallita.") + kCrLf + kCannotContinue,

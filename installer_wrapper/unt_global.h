@@ -32,6 +32,14 @@ void setCloseAllWindows(std::function<void()> closer);
 void setBusyCursorHook(std::function<void(bool)> hook);
 void setShellOpen(std::function<bool(const QString&)> open);
 void SetBusyCursor(bool busy);
+// The busy cursor while the object lives.
+class BusyCursor {
+public:
+    BusyCursor() { SetBusyCursor(true); }
+    ~BusyCursor() { SetBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 int MsgBox(const QString& text, const QString& caption, int flags);
 void ShowError(const QString& step, const QString& message, int flags = 16,

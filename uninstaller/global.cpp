@@ -4,6 +4,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/process.h"
 #include "platform/system/version_block.h"
+#include "uninstaller/uninstaller_log.h"
 
 #include <QFileInfo>
 
@@ -87,6 +88,7 @@ void RemoveByEngine(const QString& commandLine, const QString& versionText) {
     } else {
         const QString engine = EnginePath(GetSystemFolder(), versionText);
         if (!QFileInfo(engine).isFile()) {
+            qCWarning(lcUninstaller) << "no installation engine at" << engine;
             failed(QStringLiteral("Impossible to run BraskInstaller.\r\n") + kTryAgain);
         } else if (!platform::system::startDetached(engine, {QStringLiteral("remove"), commandLine})) {
             // The script path is one argument as received: no shell reads it.

@@ -12,7 +12,7 @@
 #include "bench/support/spread.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_window.h"
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "tests/support/temp_dir.h"
 
 #include <QAbstractItemModel>

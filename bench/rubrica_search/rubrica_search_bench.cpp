@@ -10,8 +10,8 @@
 // over every key of every round. Target: a key at most 2 times its yardstick.
 #include "bench/support/sample_databases.h"
 #include "bench/support/spread.h"
+#include "desktop/common/module1.h"
 #include "desktop/desktop_window.h"
-#include "desktop/module1.h"
 #include "tests/support/temp_dir.h"
 
 #include <QAbstractItemModel>

@@ -7,9 +7,9 @@
 // (target: at most 1.5).
 
 #include "bench/support/bare_exchange.h"
+#include "desktop/common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_window.h"
-#include "desktop/module1.h"
 #include "gateway_control/orvanta_activex.h"
 #include "platform/jet/sqlite_handle.h"
 #include "tests/support/gateway_sim_process.h"

@@ -15,6 +15,7 @@
 #include "gateway_control/quor_send_messages.h"
 #include "gateway_control/start.h"
 #include "platform/automation/automation_error.h"
+#include "platform/automation/variant.h"
 #include "tests/support/gateway_sim_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,7 +40,7 @@ QString phone(int i) {
     return QStringLiteral("+39333%1").arg(i, 7, 10, QLatin1Char('0'));
 }
 
-const QDateTime kNow(QDate(1899, 12, 30), QTime(0, 0));
+const QDateTime kNow = automation::zeroDate();
 
 // Fills the queue with count messages of the given shape.
 void fill(orvanta::QuorSendMessages& q, int count, Shape shape) {

@@ -40,10 +40,4 @@ AutomationError AutomationError::runtime(int number, const QString& source) {
     return AutomationError(number, source, runtimeText(number));
 }
 
-AutomationError AutomationError::notImplemented(const QString& className, const QString& member,
-                                                const QString& source) {
-    return AutomationError(ErrNotSupported, source.isEmpty() ? className : source,
-                           className + u'.' + member + QStringLiteral(" is not implemented yet"));
-}
-
 } // namespace automation

@@ -22,9 +22,6 @@ public:
     // with their standard texts; source is the raising component.
     static AutomationError runtime(int number, const QString& source = QString());
     static QString runtimeText(int number);
-    // For members whose behaviour comes in a later release of a server.
-    static AutomationError notImplemented(const QString& className, const QString& member,
-                                          const QString& source = QString());
 
 private:
     int number_;

@@ -16,8 +16,6 @@ Variant DispatchObject::invoke(DispId dispid, InvokeKind kind, const Args& args)
     const MemberInfo* m = ti.find(dispid, kind);
     if (!m)
         throw AutomationError::runtime(ErrNoMember, source);
-    if (!m->handler)
-        throw AutomationError::notImplemented(ti.className, m->name, source);
     // Keeps the object alive for the call even when the call drops the last
     // outside reference to it.
     auto self = shared_from_this();

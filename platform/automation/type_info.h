@@ -15,8 +15,6 @@ struct MemberInfo {
     InvokeKind kind = InvokeKind::Method;
     QString helpString;
     int helpContext = 0;
-    // Empty while the member's behaviour is still to come: calling it raises
-    // "not implemented yet".
     std::function<Variant(DispatchObject&, const Args&)> handler;
 };
 
@@ -61,8 +59,7 @@ public:
 //   }
 //
 // Handlers are member functions: a getter Variant f() or Variant f(const Args&),
-// a method Variant f(const Args&), a putter void f(const Variant&). Pass
-// nullptr for a member whose behaviour comes later.
+// a method Variant f(const Args&), a putter void f(const Variant&).
 template <class T> class TypeInfoBuilder {
 public:
     using Plain = Variant (T::*)();
@@ -100,40 +97,24 @@ public:
     TypeInfoBuilder& get(const QString& name, DispId id, const QString& help, int ctx, WithArgs f) {
         return add(name, id, InvokeKind::PropertyGet, help, ctx, wrap(f));
     }
-    TypeInfoBuilder& get(const QString& name, DispId id, const QString& help, int ctx, std::nullptr_t) {
-        return add(name, id, InvokeKind::PropertyGet, help, ctx, {});
-    }
     TypeInfoBuilder& put(const QString& name, DispId id, const QString& help, int ctx, Putter f) {
-        std::function<Variant(DispatchObject&, const Args&)> h;
-        if (f)
-            h = [f](DispatchObject& o, const Args& a) {
-                if (a.isEmpty())
-                    throw AutomationError::runtime(ErrWrongArgs, o.className());
-                (static_cast<T&>(o).*f)(a.last());
-                return Variant();
-            };
-        return add(name, id, InvokeKind::PropertyPut, help, ctx, std::move(h));
-    }
-    TypeInfoBuilder& put(const QString& name, DispId id, const QString& help, int ctx, std::nullptr_t) {
-        return add(name, id, InvokeKind::PropertyPut, help, ctx, {});
+        return add(name, id, InvokeKind::PropertyPut, help, ctx, [f](DispatchObject& o, const Args& a) {
+            if (a.isEmpty())
+                throw AutomationError::runtime(ErrWrongArgs, o.className());
+            (static_cast<T&>(o).*f)(a.last());
+            return Variant();
+        });
     }
     TypeInfoBuilder& method(const QString& name, DispId id, const QString& help, int ctx, WithArgs f) {
         return add(name, id, InvokeKind::Method, help, ctx, wrap(f));
-    }
-    TypeInfoBuilder& method(const QString& name, DispId id, const QString& help, int ctx, std::nullptr_t) {
-        return add(name, id, InvokeKind::Method, help, ctx, {});
     }
     TypeInfo build() { return ti_; }
 
 private:
     static std::function<Variant(DispatchObject&, const Args&)> wrap(Plain f) {
-        if (!f)
-            return {};
         return [f](DispatchObject& o, const Args&) { return (static_cast<T&>(o).*f)(); };
     }
     static std::function<Variant(DispatchObject&, const Args&)> wrap(WithArgs f) {
-        if (!f)
-            return {};
         return [f](DispatchObject& o, const Args& a) { return (static_cast<T&>(o).*f)(a); };
     }
     TypeInfoBuilder& add(const QString& name, DispId id, InvokeKind kind, const QString& help, int ctx,

@@ -10,6 +10,11 @@
 
 namespace automation {
 
+const QDateTime& zeroDate() {
+    thread_local const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    return zero;
+}
+
 namespace {
 
 // The run time rounds half to even when a Double becomes an integer.
@@ -116,9 +121,8 @@ double Variant::toDouble() const {
     case Kind::String:
         return parseNumber(v.value_.toString());
     case Kind::Date: {
-        // Days since 30 December 1899, the run time's date origin.
-        const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0));
-        return double(origin.msecsTo(v.value_.toDateTime())) / 86400000.0;
+        // Days since the zero date-time.
+        return double(zeroDate().msecsTo(v.value_.toDateTime())) / 86400000.0;
     }
     default:
         throw AutomationError::runtime(ErrTypeMismatch);
@@ -202,8 +206,7 @@ QDateTime Variant::toDate() const {
         double days = v.toDouble();
         if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
             throw AutomationError::runtime(ErrOverflow);
-        const QDateTime origin(QDate(1899, 12, 30), QTime(0, 0));
-        return origin.addMSecs(qint64(std::llround(days * 86400000.0)));
+        return zeroDate().addMSecs(qint64(std::llround(days * 86400000.0)));
     }
     throw AutomationError::runtime(ErrTypeMismatch);
 }

@@ -21,6 +21,11 @@ using VariantList = std::shared_ptr<QList<Variant>>;
 
 // A value with the kinds of the Basic run time. Conversions follow its
 // coercion rules and raise AutomationError 13 (type mismatch) or 6 (overflow).
+// The run time's zero date-time, 30 December 1899 at midnight: the origin
+// of dates as numbers and the date-time of "now" or "none" in the control's
+// members. Made once per thread: a local date-time consults the time zone.
+const QDateTime& zeroDate();
+
 class Variant {
 public:
     enum class Kind { Empty, Null, Integer, Long, Double, Date, String, Boolean, Object, ByRef, Collection };

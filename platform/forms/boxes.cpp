@@ -1,9 +1,8 @@
 #include "platform/forms/boxes.h"
 
+#include "platform/forms/forms_log.h"
 #include "platform/forms/noninteractive.h"
 #include "platform/forms/scripted_boxes.h"
-
-#include <cstdio>
 
 namespace forms {
 
@@ -77,7 +76,8 @@ BoxAnswer ask(const BoxRequest& request) {
         return scripted->handle(request);
     if (presenter())
         return presenter()(request);
-    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(request.title), qUtf8Printable(request.text));
+    // No one to ask: the box is answered with its default, and said here.
+    qCWarning(lcForms).noquote() << request.title + QStringLiteral(": ") + request.text;
     return defaultAnswerOf(request);
 }
 

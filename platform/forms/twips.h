@@ -2,8 +2,8 @@
 
 namespace forms {
 
-// Positions and sizes of the original windows are in twips; the port draws
-// at 15 twips a pixel.
+// The windows' positions and sizes are kept in twips, drawn at 15 twips a
+// pixel.
 constexpr int kTwipsPerPixel = 15;
 constexpr int twipsToPixels(int twips) {
     return twips / kTwipsPerPixel;

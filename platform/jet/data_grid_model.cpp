@@ -1,6 +1,7 @@
 #include "platform/jet/data_grid_model.h"
 
 #include "platform/jet/jet_error.h"
+#include "platform/jet/jet_log.h"
 
 #include <QDateTime>
 
@@ -101,9 +102,10 @@ int DataGridModel::fieldIndexOf(int column) const {
 QVariant DataGridModel::rawValue(int row, int column) const {
     try {
         return records().valueAt(row, fieldIndexOf(column));
-    } catch (const JetError&) {
+    } catch (const JetError& e) {
         // A file that went away under an open grid shows empty cells; the
         // next Refresh reports it.
+        qCDebug(lcJet) << "a grid cell cannot be read:" << e.what();
         return {};
     }
 }

@@ -32,6 +32,18 @@ inline bool isNull(const QVariant& v) {
     return !v.isValid();
 }
 
+// A Yes/No field's value as a condition: Null is false, a number is true
+// when it is not 0, whatever field type holds it.
+inline bool isTrue(const QVariant& v) {
+    if (isNull(v) || v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && d != 0;
+}
+
 extern const char* const kDateStorageFormat;
 QString dateToStorage(const QDateTime& moment);
 

@@ -1,6 +1,6 @@
 #include "platform/net/browser.h"
 
-#include "platform/net/cp1252.h"
+#include "platform/vbrt/cp1252.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -130,7 +130,7 @@ void Browser::finish(CURLcode result) {
         emit navigateError(url, httpStatus_);
         return;
     }
-    page_ = fromCp1252(buffer_);
+    page_ = vbrt::fromCp1252(buffer_);
     buffer_.clear();
     emit navigateComplete(url);
 }

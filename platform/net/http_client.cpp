@@ -1,7 +1,7 @@
 #include "platform/net/http_client.h"
 
-#include "platform/net/cp1252.h"
 #include "platform/net/curl_handle.h"
+#include "platform/vbrt/cp1252.h"
 
 #include <algorithm>
 #include <cstring>
@@ -151,7 +151,7 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
         curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
 
     ExchangeState state;
-    state.request = toCp1252(data);
+    state.request = vbrt::toCp1252(data);
     state.atMostOnce = atMostOnce_;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
     headers = curl_slist_append(headers, "Expect:");
@@ -208,7 +208,7 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
         statusText_ = reasonPhrase(state.statusLine);
     if (statusText_.isEmpty() && httpStatus_ != 0)
         statusText_ = QString::number(httpStatus_);
-    reply = fromCp1252(state.body);
+    reply = vbrt::fromCp1252(state.body);
     return httpStatus_ != 0;
 }
 

@@ -1,9 +1,12 @@
 #include "platform/system/process.h"
 
+#include "platform/system/system_log.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 extern char** environ;
@@ -35,7 +38,11 @@ pid_t spawn(const QString& program, const QStringList& arguments) {
     argv.push_back(nullptr);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, storage.front().constData(), nullptr, nullptr, argv.data(), environ);
-    return rc == 0 ? pid : -1;
+    if (rc != 0) {
+        qCWarning(lcSystem) << "cannot start" << program << ":" << std::strerror(rc);
+        return -1;
+    }
+    return pid;
 }
 
 } // namespace

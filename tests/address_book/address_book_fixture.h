@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "platform/forms/scripted_boxes.h"
 #include "tests/platform/jet/jet_fixture.h"
 

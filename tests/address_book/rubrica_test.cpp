@@ -1,8 +1,8 @@
 #include "address_book/rubrica.h"
 
-#include "address_book/masked_date.h"
 #include "address_book_fixture.h"
-#include "desktop/lookup_list.h"
+#include "desktop/common/lookup_list.h"
+#include "desktop/common/masked_date.h"
 
 using namespace address_book;
 using desktop::module1;

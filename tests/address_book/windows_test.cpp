@@ -1,9 +1,9 @@
 #include "address_book/azzera_window.h"
 #include "address_book/filtro_window.h"
-#include "address_book/masked_date.h"
 #include "address_book/rubrica_window.h"
 #include "address_book/tabelle_window.h"
 #include "address_book_fixture.h"
+#include "desktop/common/masked_date.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
+#include "desktop/common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_window.h"
-#include "desktop/module1.h"
 #include "desktop/vismsg.h"
 #include "desktop/vismsg_window.h"
 #include "tests/platform/jet/jet_fixture.h"

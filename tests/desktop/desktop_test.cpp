@@ -1,8 +1,8 @@
+#include "desktop/common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_resize.h"
 #include "desktop/invia_quor.h"
 #include "desktop/message_grid_model.h"
-#include "desktop/module1.h"
 #include "tests/desktop/fake_gateway.h"
 #include "tests/platform/jet/jet_fixture.h"
 

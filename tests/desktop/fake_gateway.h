@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gateway_control/dispatch_ids.h"
 #include "tests/desktop/fake_control.h"
 
 #include <QDateTime>
@@ -34,75 +35,83 @@ struct FakeGateway {
     std::shared_ptr<FakeObject> control;
 
     FakeGateway() {
+        using namespace orvanta::dispid;
         using automation::AutomationError;
         using automation::Variant;
         auto st = s;
         auto nothing = [](const automation::Args&) { return Variant(); };
         auto orderIds = FakeObject::make(QStringLiteral("QuorSendOrderID"), log);
-        orderIds->get(0x68030000,
+        orderIds->get(QuorSendOrderID::Count,
                       [st](const automation::Args&) { return Variant::fromLong(st->orderIds.size()); });
-        orderIds->get(0, [st](const automation::Args& a) {
+        orderIds->get(QuorSendOrderID::Item, [st](const automation::Args& a) {
             return Variant::string(st->orderIds.at(a[0].toLong() - 1));
         });
         auto message = FakeObject::make(QStringLiteral("QuorSendMessage"), log);
-        message->get(0x68030005, [st](const automation::Args&) {
+        message->get(QuorSendMessage::Status, [st](const automation::Args&) {
             return Variant::fromLong(st->sent ? st->statusAfterSend : st->statusAfterAdd);
         });
-        message->get(0x6803000A, [st, orderIds](const automation::Args&) {
+        message->get(QuorSendMessage::OrderID, [st, orderIds](const automation::Args&) {
             return st->orderIds.isEmpty() ? Variant::object(nullptr) : Variant::object(orderIds);
         });
         auto queue = FakeObject::make(QStringLiteral("QuorSendMessages"), log);
-        queue->put(0x68030001, nothing).put(0x68030000, nothing).method(0x6003000E, nothing);
-        queue->method(0x6003000D, [st](const automation::Args& a) {
+        queue->put(QuorSendMessages::AutoSend, nothing)
+            .put(QuorSendMessages::MaxListToSend, nothing)
+            .method(QuorSendMessages::Clear, nothing);
+        queue->method(QuorSendMessages::AddMessage, [st](const automation::Args& a) {
             st->added = a;
             return Variant::boolean(st->addOk);
         });
-        queue->get(0, [message](const automation::Args&) { return Variant::object(message); });
-        queue->get(0x68030002, [st](const automation::Args&) { return Variant::fromLong(st->countToSend); });
-        queue->get(0x68030004, [st](const automation::Args&) {
+        queue->get(QuorSendMessages::Item,
+                   [message](const automation::Args&) { return Variant::object(message); });
+        queue->get(QuorSendMessages::CountMessageToSend,
+                   [st](const automation::Args&) { return Variant::fromLong(st->countToSend); });
+        queue->get(QuorSendMessages::CountMessageForward, [st](const automation::Args&) {
             return Variant::fromLong(st->sent ? st->countForward : 0);
         });
-        queue->method(0x6003000F, [st](const automation::Args&) {
+        queue->method(QuorSendMessages::SendMessage, [st](const automation::Args&) {
             st->sent = true;
             return Variant::boolean(st->sendOk);
         });
         auto report = FakeObject::make(QStringLiteral("QuorNotifiedMessage"), log);
         auto lastPhone = std::make_shared<QString>();
-        report->get(0x68030000, [st, lastPhone](const automation::Args&) {
+        report->get(QuorNotifiedMessage::Status, [st, lastPhone](const automation::Args&) {
             return Variant::fromLong(st->reports.value(*lastPhone));
         });
         auto order = FakeObject::make(QStringLiteral("QuorNotifiedOrderID"), log);
-        order->get(0x68030004, [st, report, lastPhone](const automation::Args& a) {
+        order->get(QuorNotifiedOrderID::ItemPhone, [st, report, lastPhone](const automation::Args& a) {
             if (!st->reports.contains(a[0].toString()))
                 throw AutomationError::runtime(9);
             *lastPhone = a[0].toString();
             return Variant::object(report);
         });
         auto notify = FakeObject::make(QStringLiteral("QuorNotifiedMessages"), log);
-        notify->method(0x6003000B, [](const automation::Args&) { return Variant::boolean(true); });
-        notify->method(0x6003000D, [st](const automation::Args&) {
+        notify->method(QuorNotifiedMessages::AddMessage,
+                       [](const automation::Args&) { return Variant::boolean(true); });
+        notify->method(QuorNotifiedMessages::GetStatusNotify, [st](const automation::Args&) {
             if (st->notifyError)
                 throw AutomationError(st->notifyError, QStringLiteral("Orvanta"), QStringLiteral("fallito"));
             return Variant::boolean(true);
         });
-        notify->method(0x6003000A, nothing);
-        notify->get(0x68030003, [st, order](const automation::Args& a) {
+        notify->method(QuorNotifiedMessages::Clear, nothing);
+        notify->get(QuorNotifiedMessages::ItemOrderID, [st, order](const automation::Args& a) {
             if (a[0].toString() != st->knownOrder)
                 throw AutomationError::runtime(9);
             return Variant::object(order);
         });
         control = FakeObject::make(QStringLiteral("OrvantaActiveX"), log);
-        for (int id : {0, 0x6803000D, 0x68030007, 0x6803000C, 0x6803000F})
+        for (int id : {OrvantaActiveX::UserName, OrvantaActiveX::Password, OrvantaActiveX::ZMRcode,
+                       OrvantaActiveX::AutomaticProxy, OrvantaActiveX::EncryptSSL})
             control->put(id, nothing);
-        control->method(0x60030020, [st](const automation::Args&) {
+        control->method(OrvantaActiveX::GetCredit, [st](const automation::Args&) {
             ++st->creditCalls;
             if (st->creditError && st->creditCalls >= st->creditErrorFrom)
                 throw AutomationError(st->creditError, QStringLiteral("Orvanta"), QStringLiteral("errore"));
             return Variant::fromDouble(st->credit);
         });
-        control->get(0x68030005, [st](const automation::Args&) { return Variant::integer(st->notifyUser); });
-        control->value(0x68030003, Variant::object(queue));
-        control->value(0x68030002, Variant::object(notify));
+        control->get(OrvantaActiveX::NotifyUser,
+                     [st](const automation::Args&) { return Variant::integer(st->notifyUser); });
+        control->value(OrvantaActiveX::MessagesToSend, Variant::object(queue));
+        control->value(OrvantaActiveX::MessagesToNotify, Variant::object(notify));
     }
 
     // How many calls of a member were made.

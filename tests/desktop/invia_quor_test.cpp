@@ -1,6 +1,6 @@
+#include "desktop/common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/invia_quor.h"
-#include "desktop/module1.h"
 #include "tests/desktop/fake_gateway.h"
 #include "tests/platform/jet/jet_fixture.h"
 
@@ -14,10 +14,8 @@ using automation::Variant;
 
 namespace {
 
-constexpr int kAddMessage = 0x6003000D;
-constexpr int kSendMessage = 0x6003000F;
-constexpr int kGetCredit = 0x60030020;
-constexpr int kClear = 0x6003000E;
+namespace ctl = orvanta::dispid::OrvantaActiveX;
+namespace sendQueue = orvanta::dispid::QuorSendMessages;
 
 class GatewayWindow : public JetFixture {
 protected:
@@ -61,7 +59,7 @@ TEST_F(GatewayWindow, LoadHandsTheAccountCodeAndSwitchesToTheControlInOrder) {
     module1().ACC_PASSWORD = "segreto";
     desk->INVIA_QUOR();
     ASSERT_EQ(gw.log->size(), 5);
-    const int ids[] = {0, 0x6803000D, 0x68030007, 0x6803000C, 0x6803000F};
+    const int ids[] = {ctl::UserName, ctl::Password, ctl::ZMRcode, ctl::AutomaticProxy, ctl::EncryptSSL};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ((*gw.log)[i].dispid, ids[i]);
         EXPECT_EQ((*gw.log)[i].kind, InvokeKind::PropertyPut);
@@ -143,7 +141,7 @@ TEST_F(GatewayWindow, ForwardedMessageLeavesCodeZeroLastOrderIdAndNewCredit) {
     EXPECT_EQ(module1().CREDITO, 9);
     EXPECT_EQ(desk->panel(3), "Credito: 9");
     EXPECT_EQ(desk->MSG.recordset().field("TESTO").toString(), "Ciao"); // nothing stored
-    EXPECT_EQ(gw.calls(kClear, InvokeKind::Method), 10);
+    EXPECT_EQ(gw.calls(sendQueue::Clear, InvokeKind::Method), 10);
 }
 
 TEST_F(GatewayWindow, ImmediateRowGoesWithTheZeroDateAndDeferredWithItsDate) {
@@ -218,7 +216,7 @@ TEST_F(GatewayWindow, AForwardedMessageIsReportedSentEvenWhenTheCreditQueryFails
     EXPECT_EQ(module1().COD_INVIO, 0);
     EXPECT_EQ(module1().ID_ORDINE, "ORD1");
     EXPECT_EQ(module1().CREDITO, 7);
-    EXPECT_EQ(gw.calls(kSendMessage, InvokeKind::Method), 1);
+    EXPECT_EQ(gw.calls(sendQueue::SendMessage, InvokeKind::Method), 1);
 }
 
 TEST_F(GatewayWindow, ANullFieldFailsBeforeAnythingIsQueued) {
@@ -227,8 +225,8 @@ TEST_F(GatewayWindow, ANullFieldFailsBeforeAnythingIsQueued) {
     exec(module1().PATH_DBSMS, "DELETE FROM MESSAGGI");
     row("'2024-03-05 10:00:00', '+393331234567', 'Ciao', 'P', 1, 1, NULL"); // deferred without a date
     EXPECT_THROW(sendOne(), automation::AutomationError);
-    EXPECT_EQ(gw.calls(kAddMessage, InvokeKind::Method), 0);
-    EXPECT_EQ(gw.calls(kGetCredit, InvokeKind::Method), 0);
+    EXPECT_EQ(gw.calls(sendQueue::AddMessage, InvokeKind::Method), 0);
+    EXPECT_EQ(gw.calls(ctl::GetCredit, InvokeKind::Method), 0);
 }
 
 TEST_F(GatewayWindow, StateQueryReadsTheReportOfThatNumberOrLeavesTheCode) {
@@ -248,7 +246,8 @@ TEST_F(GatewayWindow, StateQueryReadsTheReportOfThatNumberOrLeavesTheCode) {
     module1().NUM_CELL = "+393331234567";
     desk->INVIA_QUOR().controllo();
     EXPECT_EQ(module1().COD_NOTIFICA, 0);
-    EXPECT_EQ(gw.calls(0x6003000A, InvokeKind::Method), 3); // the list emptied after each
+    EXPECT_EQ(gw.calls(orvanta::dispid::QuorNotifiedMessages::Clear, InvokeKind::Method),
+              3); // the list emptied after each
 
     gw.s->notifyError = 28379;
     EXPECT_THROW(desk->INVIA_QUOR().controllo(), automation::AutomationError);

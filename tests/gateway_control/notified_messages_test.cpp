@@ -3,6 +3,7 @@
 #include "gateway_control/start.h"
 #include "platform/automation/connection_point.h"
 #include "platform/automation/type_info.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
 
 #include <QFile>
@@ -33,14 +34,6 @@ protected:
     void TearDown() override { qunsetenv("ORVANTA_CONFIG"); }
 
     // Runs a member as a host does and returns the error number it raised (0 when none).
-    static int errorOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const AutomationError& e) {
-            return e.number();
-        }
-        return 0;
-    }
     std::shared_ptr<QuorNotifiedOrderID> order(const char* id) {
         return list_->order(QString::fromLatin1(id));
     }
@@ -102,7 +95,7 @@ TEST_F(NotifyList, AddingAndRemovingOrdersAndNumbers) {
 TEST_F(NotifyList, CapacityIsCheckedAndSettingItEmptiesTheList) {
     ASSERT_TRUE(list_->AddMessage(QStringLiteral("1")));
     for (int bad : {0, -1, 3001, 40000}) {
-        EXPECT_EQ(errorOf([&] {
+        EXPECT_EQ(test_support::errorNumberOf([&] {
                       list_->invoke(QStringLiteral("MaxListToNotify"), InvokeKind::PropertyPut,
                                     {Variant::fromLong(bad)});
                   }),
@@ -118,7 +111,8 @@ TEST_F(NotifyList, CapacityIsCheckedAndSettingItEmptiesTheList) {
     EXPECT_EQ(list_->orders().size(), 0);
     ASSERT_TRUE(list_->AddMessage(QStringLiteral("1")));
     ASSERT_TRUE(list_->AddMessage(QStringLiteral("2")));
-    EXPECT_EQ(errorOf([&] { list_->AddMessage(QStringLiteral("3")); }), ORVANTA_ERROR_MAXQUEUE);
+    EXPECT_EQ(test_support::errorNumberOf([&] { list_->AddMessage(QStringLiteral("3")); }),
+              ORVANTA_ERROR_MAXQUEUE);
     EXPECT_EQ(Start::state().errDescription, QStringLiteral("SMS gateway: too many messages in queue"));
     EXPECT_EQ(order("3"), nullptr);
     // Clear keeps the settings.
@@ -223,7 +217,7 @@ TEST_F(NotifyList, ReportItemsFieldByField) {
     }
     auto o = QuorNotifiedOrderID::create();
     QuorNotifiedMessages::ApplyReportItem(*o, QStringLiteral("2026-13-45,99:99:99,+393330000001,3"));
-    EXPECT_EQ(o->reports().at(1)->dateTime(), QuorNotifiedMessage::zeroDateTime());
+    EXPECT_EQ(o->reports().at(1)->dateTime(), automation::zeroDate());
     // A second item for a number already reported is dropped.
     QuorNotifiedMessages::ApplyReportItem(*o, QStringLiteral("2026-01-01,00:00:01,+393330000001,-1"));
     EXPECT_EQ(o->reports().size(), 1);
@@ -271,16 +265,16 @@ TEST_F(NotifyList, RepliesWithoutDataOrWithBrokenLines) {
                    {"01 nUlL", ORVANTA_ERROR_COMMAND},
                    {"97", ORVANTA_ERROR_CREDIT}};
     for (const Case& c : refused) {
-        EXPECT_EQ(
-            errorOf([&] { Start::guarded([&] { list_->ReadStatusReply(QString::fromLatin1(c.reply)); }); }),
-            c.error)
+        EXPECT_EQ(test_support::errorNumberOf(
+                      [&] { Start::guarded([&] { list_->ReadStatusReply(QString::fromLatin1(c.reply)); }); }),
+                  c.error)
             << c.reply;
         EXPECT_EQ(Start::state().errCode, c.error);
         EXPECT_EQ(order("1")->status(), ORVANTA_ORDERID_TOVERIFY);
     }
     // An empty line stops the reading with the index error: what came
     // before keeps its state, the rest is not finished.
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(test_support::errorNumberOf([&] {
                   Start::guarded([&] {
                       list_->ReadStatusReply(
                           QStringLiteral("01 1\t2026-01-01,10:00:00,+393330000001,3\r\n\r\n"
@@ -292,7 +286,8 @@ TEST_F(NotifyList, RepliesWithoutDataOrWithBrokenLines) {
     EXPECT_EQ(order("1")->status(), ORVANTA_ORDERID_CORRECTED);
     EXPECT_EQ(order("2")->status(), ORVANTA_ORDERID_TOVERIFY);
     // So does a line without a tabulator that names a listed order.
-    EXPECT_EQ(errorOf([&] { list_->ReadStatusReply(QStringLiteral("01 2")); }), automation::ErrSubscript);
+    EXPECT_EQ(test_support::errorNumberOf([&] { list_->ReadStatusReply(QStringLiteral("01 2")); }),
+              automation::ErrSubscript);
     EXPECT_EQ(order("3")->status(), ORVANTA_ORDERID_TOVERIFY);
 }
 

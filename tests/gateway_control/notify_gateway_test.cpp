@@ -271,7 +271,7 @@ TEST_F(ReceptionKey, DownloadRepliesTheKeyCannotUse) {
     ASSERT_EQ(messages->size(), 3);
     EXPECT_EQ(messages->at(1)->phoneGsm(), QStringLiteral("+39333"));
     EXPECT_EQ(messages->at(1)->text(), QString());
-    EXPECT_EQ(messages->at(1)->dateTime(), QuorNotifiedMessage::zeroDateTime());
+    EXPECT_EQ(messages->at(1)->dateTime(), automation::zeroDate());
     EXPECT_EQ(messages->at(2)->phoneGsm(), QString());
     EXPECT_EQ(messages->at(3)->text(), QStringLiteral("ciao"));
     EXPECT_EQ(messages->at(3)->dateTime(), QDateTime(QDate(2026, 12, 1), QTime(8, 30)));

@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using automation::InvokeKind;
@@ -285,7 +287,7 @@ TEST_F(Pages, EditPropertyFocusesTheFieldOfTheExactNameOnly) {
     }
 }
 
-TEST_F(Pages, TabMovesThroughTheFieldsInTheOriginalOrder) {
+TEST_F(Pages, TabMovesThroughTheFieldsInTheirOrder) {
     auto control = OrvantaActiveX::create();
     put(*control, "AutomaticProxy", Variant::boolean(false));
     auto page = OrvantaProperty::create();
@@ -489,42 +491,70 @@ TEST(cHtmlHelp, HelpFileNameIsThePathBeforeTheTopicWithoutBlanks) {
     EXPECT_EQ(h.HelpFileName(), "  /opt/help/Orvanta.html ");
 }
 
-TEST(cHtmlHelp, EachMemberIsOneHelpCommand) {
+TEST(cHtmlHelp, EachMemberOpensItsPageInTheOwnersWindow) {
+    test_support::TempDir dir;
+    for (const char* name : {"Orvanta.html", "Topic.html"}) {
+        QFile f(dir.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("<html><head><meta name=\"help-context\" content=\"") +
+                (QByteArray(name) == "Topic.html" ? "4300" : "1000") + "\"></head><body></body></html>");
+    }
     QWidget owner;
-    QWidget control;
-    control.setProperty("HelpContextID", 3200);
     cHtmlHelp h;
     h.hWnd = &owner;
+    // The topic after "::/" is the host's; the contents commands drop it.
+    h.HelpFile = dir.file("Orvanta.html") + "::/Topic.html";
+    struct Case {
+        const char* what;
+        std::function<int32_t()> call;
+        const char* page; // nullptr: nothing opens
+    };
+    const Case cases[] = {
+        {"DisplayTopic", [&] { return h.DisplayTopic("Topic.html"); }, "/Topic.html"},
+        {"DisplayTOC", [&] { return h.DisplayTOC(); }, "/Orvanta.html"},
+        {"DisplayContext", [&] { return h.DisplayContext(4300); }, "/Topic.html"},
+        {"DisplayIndex", [&] { return h.DisplayIndex("credito"); }, "/Orvanta.html"},
+        {"HelpContext in a named window", [&] { return h.HelpContext(4300, "main"); }, "/Topic.html"},
+        {"DisplaySearch", [&] { return h.DisplaySearch(); }, "/Orvanta.html"},
+        {"HelpContext of an unknown number", [&] { return h.HelpContext(4242); }, nullptr},
+        {"PopUp", [&] { return h.PopUp("Suggerimento"); }, nullptr},
+    };
+    int32_t window = 0;
+    for (const Case& c : cases) {
+        const QString before = forms::helpPageOf(&owner);
+        const int32_t handle = c.call();
+        if (!c.page) {
+            EXPECT_EQ(handle, 0) << c.what;
+            EXPECT_EQ(forms::helpPageOf(&owner), before) << c.what;
+            continue;
+        }
+        EXPECT_NE(handle, 0) << c.what;
+        if (window) {
+            EXPECT_EQ(handle, window) << c.what << ": one help window per owner";
+        }
+        window = handle;
+        EXPECT_TRUE(forms::helpPageOf(&owner).endsWith(c.page))
+            << c.what << ": " << qPrintable(forms::helpPageOf(&owner));
+    }
+}
+
+TEST(cHtmlHelp, TheControlsPopUpCarriesItsOwnContextAndOwnsIt) {
+    QWidget control;
+    control.setProperty("DialogID", 12);
+    control.setProperty("HelpContextID", 3200);
+    cHtmlHelp h;
     h.HelpFile = "/h/Orvanta.html::/OrvantaActiveX.html";
     forms::ScriptedHelp help(7);
-    EXPECT_EQ(h.DisplayTOC(), 7);
-    h.DisplayTopic("QuorSendMessage.html");
-    h.DisplayIndex("credito");
-    h.DisplaySearch();
-    h.DisplayContext(3000);
-    h.HelpContext(3200, "main");
-    h.HelpContext(3200);
-    h.PopUp("Suggerimento");
-    h.HelpContextPop(&control);
-    const auto& r = help.requests();
-    ASSERT_EQ(r.size(), 9);
-    const int commands[] = {1, 0, 2, 3, 15, 15, 15, 14, 17};
-    for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(r[i].command, commands[i]) << i;
-    EXPECT_EQ(r[0].file, "/h/Orvanta.html");
-    EXPECT_EQ(r[0].owner, &owner);
-    EXPECT_EQ(r[1].topic, "QuorSendMessage.html");
-    EXPECT_EQ(r[2].topic, "credito");
-    EXPECT_EQ(r[4].context, 3000);
-    EXPECT_EQ(r[5].file, "/h/Orvanta.html >main");
-    EXPECT_EQ(r[6].file, "/h/Orvanta.html");
-    EXPECT_EQ(r[7].file, h.HelpFile) << "the pop-up takes HelpFile as set";
-    EXPECT_EQ(r[7].text, "Suggerimento");
-    EXPECT_EQ(r[8].owner, &control) << "the control's own window owns its pop-up";
-    EXPECT_EQ(r[8].file, h.HelpFile);
-    ASSERT_EQ(r[8].pairs.size(), 2);
-    EXPECT_EQ(r[8].pairs[0].second, 3200);
-    EXPECT_EQ(r[8].pairs[1], qMakePair(0, 0));
+    EXPECT_EQ(h.HelpContextPop(&control), 7);
+    ASSERT_EQ(help.requests().size(), 1);
+    const forms::HelpRequest& r = help.requests()[0];
+    EXPECT_EQ(r.owner, &control);
+    EXPECT_EQ(r.file, h.HelpFile) << "the pop-up takes HelpFile as set";
+    EXPECT_EQ(r.pairs, (QList<QPair<int, int>>{{12, 3200}, {0, 0}}));
+    if (!QApplication::focusWidget()) {
+        EXPECT_EQ(h.HelpContextPop(), 0) << "without a control there is no pair table";
+        EXPECT_EQ(help.requests().size(), 1);
+    }
 }
 
 TEST(StartForms, IsFormLoadedComparesTheNameExactly) {

@@ -104,14 +104,20 @@ TEST_F(ReadSettingTest, AKeyOutsideTheHivesOrADamagedFileIsAnErrorNotACrash) {
     Variant result;
     EXPECT_EQ(ReadSetting("HKEY_NOWHERE", kOrvantaKey, "InstallPath", "S", Variant::string("def"), result),
               ERROR_FILE_NOT_FOUND);
+    // The registry file the fixture filled, damaged in place; then a folder
+    // where the file should be. Neither is read as a registry.
     QFile f(dir_.file("registry.ini"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
     f.write("[broken\n\x01\x02 = \"\n");
     f.close();
-    qputenv("REGISTRY_FILE", dir_.file("folder").toLocal8Bit());
-    QDir().mkpath(dir_.file("folder"));
-    EXPECT_EQ(
-        ReadSetting(HKEY_LOCAL_MACHINE, kOrvantaKey, "InstallPath", "S", Variant::string("def"), result),
-        ERROR_BADDB);
-    EXPECT_EQ(result.toString(), "def");
+    for (const QString& file : {dir_.file("registry.ini"), dir_.file("folder")}) {
+        QDir().mkpath(dir_.file("folder"));
+        qputenv("REGISTRY_FILE", file.toLocal8Bit());
+        result = Variant();
+        EXPECT_EQ(
+            ReadSetting(HKEY_LOCAL_MACHINE, kOrvantaKey, "InstallPath", "S", Variant::string("def"), result),
+            ERROR_BADDB)
+            << qPrintable(file);
+        EXPECT_EQ(result.toString(), "def") << qPrintable(file);
+    }
 }

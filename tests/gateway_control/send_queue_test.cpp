@@ -3,6 +3,7 @@
 #include "gateway_control/start.h"
 #include "platform/automation/automation_error.h"
 #include "platform/automation/enumerator.h"
+#include "tests/support/error_of.h"
 
 #include <QHash>
 
@@ -49,14 +50,7 @@ protected:
     std::shared_ptr<QuorSendMessages> q_ = QuorSendMessages::create();
 };
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AutomationError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using test_support::errorNumberOf;
 
 } // namespace
 
@@ -228,12 +222,12 @@ TEST_F(Queue, GroupMessageJoinsOneGroup) {
 }
 
 TEST_F(Queue, GroupMessageArgumentErrors) {
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(errorNumberOf([&] {
                   call("AddGroupMessage", {list({}), Variant::string(kText), Variant::string(kSender)});
               }),
               9);
     EXPECT_EQ(
-        errorOf([&] {
+        errorNumberOf([&] {
             call("AddGroupMessage", {Variant::string(kA), Variant::string(kText), Variant::string(kSender)});
         }),
         13);
@@ -246,7 +240,7 @@ TEST_F(Queue, FullQueueRefusesWithoutAutoSend) {
     add(kA, kText, QStringLiteral("X")); // rejected, still counts against the capacity
     add(kB);
     call("RemoveMessage", {Variant::object(at(2))});
-    EXPECT_EQ(errorOf([&] { add(kC); }), ORVANTA_ERROR_MAXQUEUE);
+    EXPECT_EQ(errorNumberOf([&] { add(kC); }), ORVANTA_ERROR_MAXQUEUE);
     EXPECT_EQ(Start::state().errCode, ORVANTA_ERROR_MAXQUEUE);
     EXPECT_EQ(Start::state().errDescription, QStringLiteral("SMS gateway: too many messages in queue"));
     EXPECT_EQ(get("Count").toLong(), 2);
@@ -276,12 +270,13 @@ TEST_F(Queue, CapacityBoundsAndReset) {
     EXPECT_EQ(get("MaxListToSend").toLong(), 10);
     add(kA);
     for (int bad : {0, 3001, -1}) {
-        EXPECT_EQ(errorOf([&] { put("MaxListToSend", Variant::fromLong(bad)); }), ORVANTA_ERROR_MAXQUEUE)
+        EXPECT_EQ(errorNumberOf([&] { put("MaxListToSend", Variant::fromLong(bad)); }),
+                  ORVANTA_ERROR_MAXQUEUE)
             << bad;
         EXPECT_EQ(get("MaxListToSend").toLong(), 10);
         EXPECT_EQ(get("Count").toLong(), 1);
     }
-    EXPECT_EQ(errorOf([&] { put("MaxListToSend", Variant::fromLong(100000)); }), 6);
+    EXPECT_EQ(errorNumberOf([&] { put("MaxListToSend", Variant::fromLong(100000)); }), 6);
     put("MaxListToSend", Variant::integer(3000));
     EXPECT_EQ(get("MaxListToSend").toLong(), 3000);
     // AutoSend ignores what it cannot read.
@@ -305,11 +300,11 @@ TEST_F(Queue, ClearKeepsSettings) {
 
 TEST_F(Queue, BadArgumentsNeverCrash) {
     EXPECT_EQ(
-        errorOf([&] {
+        errorNumberOf([&] {
             call("AddMessage", {Variant::object(nullptr), Variant::string(kText), Variant::string(kSender)});
         }),
         13);
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(errorNumberOf([&] {
                   call("AddMessage", {Variant::string(kA), Variant::string(kText), Variant::string(kSender),
                                       Variant::string(QStringLiteral("domani"))});
               }),

@@ -4,6 +4,8 @@
 #include "platform/automation/property_page.h"
 #include "platform/automation/type_info.h"
 #include "platform/registry/registry.h"
+#include "tests/support/build_paths.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
 
 #include <QFile>
@@ -18,19 +20,8 @@ using automation::Variant;
 
 namespace {
 
-// The build tree: PROJECT_BINARY_DIR when the runner sets it, else the
-// folder above this test program (build/tests/..).
-QString buildDir() {
-    const QString env = qEnvironmentVariable("PROJECT_BINARY_DIR");
-    if (!env.isEmpty())
-        return env;
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() +
-           QStringLiteral("/..");
-}
-
-QString bin(const QString& name) {
-    return buildDir() + QStringLiteral("/bin/") + name;
-}
+using test_support::bin;
+using test_support::buildDir;
 
 class Server : public ::testing::Test {
 protected:
@@ -42,14 +33,7 @@ protected:
     test_support::TempDir dir_;
 };
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AutomationError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using test_support::errorNumberOf;
 
 } // namespace
 
@@ -145,23 +129,23 @@ TEST_F(Server, CreatesTheControlByProgIdAndByClassThroughDlopen) {
 }
 
 TEST_F(Server, UnknownOrBrokenRegistrationsRaise429) {
-    EXPECT_EQ(errorOf([] { automation::createObject(QStringLiteral("Orvanta.OrvantaActiveX")); }), 429);
-    EXPECT_EQ(errorOf([] { automation::createObject(QStringLiteral("")); }), 429);
-    EXPECT_EQ(errorOf([] { automation::createObject(QStringLiteral("a\\b")); }), 429);
+    EXPECT_EQ(errorNumberOf([] { automation::createObject(QStringLiteral("Orvanta.OrvantaActiveX")); }), 429);
+    EXPECT_EQ(errorNumberOf([] { automation::createObject(QStringLiteral("")); }), 429);
+    EXPECT_EQ(errorNumberOf([] { automation::createObject(QStringLiteral("a\\b")); }), 429);
     registry::Registry reg;
     reg.setValue(QStringLiteral("HKEY_CLASSES_ROOT\\Fake.Thing\\CLSID"), QString(),
                  QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
     reg.setValue(
         QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32"),
         QString(), bin(QStringLiteral("libautomation.so")));
-    EXPECT_EQ(errorOf([] { automation::createObject(QStringLiteral("Fake.Thing")); }), 429);
+    EXPECT_EQ(errorNumberOf([] { automation::createObject(QStringLiteral("Fake.Thing")); }), 429);
     reg.setValue(
         QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{11111111-2222-3333-4444-555555555555}\\InprocServer32"),
         QString(), dir_.file(QStringLiteral("registry.ini")));
-    EXPECT_EQ(errorOf([] { automation::createObject(QStringLiteral("Fake.Thing")); }), 429);
+    EXPECT_EQ(errorNumberOf([] { automation::createObject(QStringLiteral("Fake.Thing")); }), 429);
     QFile f(dir_.file(QStringLiteral("registry.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QByteArray(20 * 1024 * 1024, '['));
     f.close();
-    EXPECT_EQ(errorOf([] { automation::createObject(QStringLiteral("Fake.Thing")); }), 429);
+    EXPECT_EQ(errorNumberOf([] { automation::createObject(QStringLiteral("Fake.Thing")); }), 429);
 }

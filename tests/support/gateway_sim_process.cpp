@@ -1,6 +1,6 @@
 #include "tests/support/gateway_sim_process.h"
 
-#include "platform/net/cp1252.h"
+#include "platform/vbrt/cp1252.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -173,7 +173,7 @@ QString GatewaySimProcess::digest(const QString& text) {
 
 QString GatewaySimProcess::encode(const QString& text) {
     QString out;
-    for (char b : net::toCp1252(text))
+    for (char b : vbrt::toCp1252(text))
         out += QStringLiteral("%%1").arg(static_cast<unsigned char>(b), 2, 16, QLatin1Char('0')).toUpper();
     return out;
 }

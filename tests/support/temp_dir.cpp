@@ -4,6 +4,8 @@
 
 namespace test_support {
 
-TempDir::TempDir() { EXPECT_TRUE(dir_.isValid()) << "cannot create a temporary folder"; }
+TempDir::TempDir() {
+    EXPECT_TRUE(dir_.isValid()) << "cannot create a temporary folder";
+}
 
 } // namespace test_support

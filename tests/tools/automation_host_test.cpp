@@ -1,3 +1,4 @@
+#include "tests/support/build_paths.h"
 #include "tests/support/gateway_sim_process.h"
 #include "tests/support/temp_dir.h"
 #include "tools/automation-host/script_host.h"
@@ -12,17 +13,8 @@
 
 namespace {
 
-QString buildDir() {
-    const QString env = qEnvironmentVariable("PROJECT_BINARY_DIR");
-    if (!env.isEmpty())
-        return env;
-    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath() +
-           QStringLiteral("/..");
-}
-
-QString bin(const QString& name) {
-    return buildDir() + QStringLiteral("/bin/") + name;
-}
+using test_support::bin;
+using test_support::buildDir;
 
 // Registers the control into a registry of this test's own and runs the host
 // on a script, returning its answer lines.

@@ -6,6 +6,7 @@
 #include "platform/forms/property_frame.h"
 #include "platform/forms/widget_presenter.h"
 #include "tools/automation-host/script_host.h"
+#include "tools/tool_options.h"
 
 #include <QApplication>
 
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Runs automation commands read from standard input, one answer line each on standard output."));
+    parseToolOptions(parser, app.arguments());
     forms::installWidgetPresenter();
 
     ScriptHost host([](const QString& line) {

@@ -1,6 +1,6 @@
 #include "gateway_state.h"
 
-#include "platform/net/cp1252.h"
+#include "platform/vbrt/cp1252.h"
 
 #include <QCryptographicHash>
 #include <QJsonObject>
@@ -29,7 +29,7 @@ std::optional<QString> decodeStrict(const QByteArray& raw) {
             return std::nullopt;
         bytes.append(static_cast<char>(value));
     }
-    return net::fromCp1252(bytes);
+    return vbrt::fromCp1252(bytes);
 }
 
 const QByteArray* findRaw(const QList<QPair<QByteArray, QByteArray>>& form, const char* name) {
@@ -40,7 +40,7 @@ const QByteArray* findRaw(const QList<QPair<QByteArray, QByteArray>>& form, cons
 }
 
 QByteArray text(const QString& s) {
-    return net::toCp1252(s);
+    return vbrt::toCp1252(s);
 }
 
 QByteArray code(const char* c) {

@@ -4,12 +4,15 @@
 #include "auth_proxy.h"
 #include "gateway_state.h"
 #include "self_signed_cert.h"
+#include "tools/tool_options.h"
 
 #include <httplib.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -396,22 +399,6 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> keys; // key, autoresponder (first account)
 };
 
-void usage() {
-    std::cout
-        << "gateway-sim [options]\n"
-           "  --user U --password P    the account (repeat the pair for more accounts)\n"
-           "  --credit N --flags SSS --vcode V   of the last account given\n"
-           "  --key K                  a reception key of the last account (repeatable)\n"
-           "  --config FILE            JSON: {serial, state_step_ms, accounts:[{user, password,\n"
-           "                           credit, flags, vcode, keys:[...]}]}\n"
-           "  --serial S               the client serial to expect (default: any)\n"
-           "  --state-step-ms N        delivery states move one step every N ms (default 0: on command)\n"
-           "  --ready-file F           writes http_port=, https_port=, proxy_port=, cert= there\n"
-           "  --cert-dir D             where cert.pem and key.pem go (default: a temporary folder)\n"
-           "  --proxy-user U --proxy-password P   also run a loopback proxy demanding these\n"
-           "  --exit-on-stdin-eof      stop when standard input closes\n";
-}
-
 bool loadConfig(const std::string& path, Options& options) {
     QFile file(qs(path));
     if (!file.open(QIODevice::ReadOnly))
@@ -435,65 +422,78 @@ bool loadConfig(const std::string& path, Options& options) {
     return true;
 }
 
-bool parseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc)
-                return std::nullopt;
-            return std::string(argv[++i]);
-        };
-        auto last = [&]() -> SimAccount& {
-            if (o.accounts.empty())
-                o.accounts.emplace_back();
-            return o.accounts.back();
-        };
-        std::optional<std::string> v;
-        if (arg == "--help") {
-            usage();
-            std::exit(0);
-        } else if (arg == "--exit-on-stdin-eof") {
+// Options after --user apply to that account, so they are read in the
+// order given, not option by option.
+bool parseOptions(const QStringList& arguments, Options& o) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The stand-in for the SMS gateway: HTTP and HTTPS on 127.0.0.1."));
+    const auto valued = [&](const char* name, const char* text, const char* value) {
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(text),
+                                            QString::fromLatin1(value)));
+    };
+    valued("user", "an account (repeat the pair with --password for more accounts)", "U");
+    valued("password", "the last account's password", "P");
+    valued("credit", "the last account's credit", "N");
+    valued("flags", "the last account's flags", "SSS");
+    valued("vcode", "the last account's verification code", "V");
+    valued("key", "a reception key of the last account (repeatable)", "K");
+    valued("config",
+           "JSON: {serial, state_step_ms, accounts:[{user, password, credit, flags, vcode, keys:[...]}]}",
+           "FILE");
+    valued("serial", "the client serial to expect (default: any)", "S");
+    valued("state-step-ms", "delivery states move one step every N ms (default 0: on command)", "N");
+    valued("ready-file", "writes http_port=, https_port=, proxy_port=, cert= there", "F");
+    valued("cert-dir", "where cert.pem and key.pem go (default: a temporary folder)", "D");
+    valued("proxy-user", "also run a loopback proxy demanding this user and --proxy-password", "U");
+    valued("proxy-password", "the proxy's password", "P");
+    parser.addOption(QCommandLineOption(QStringLiteral("exit-on-stdin-eof"),
+                                        QStringLiteral("stop when standard input closes")));
+    parseToolOptions(parser, arguments);
+
+    auto last = [&]() -> SimAccount& {
+        if (o.accounts.empty())
+            o.accounts.emplace_back();
+        return o.accounts.back();
+    };
+    QHash<QString, int> seen;
+    for (const QString& name : parser.optionNames()) {
+        if (name == QLatin1String("exit-on-stdin-eof")) {
             o.stdinEof = true;
             continue;
         }
-        if (!(v = value())) {
-            std::cerr << "gateway-sim: " << arg << " needs a value\n";
-            return false;
-        }
-        if (arg == "--user") {
+        const QString value = parser.values(name).value(seen[name]++);
+        const std::string v = value.toStdString();
+        if (name == QLatin1String("user")) {
             o.accounts.emplace_back();
-            o.accounts.back().user = qs(*v);
-        } else if (arg == "--password")
-            last().password = qs(*v);
-        else if (arg == "--credit")
-            last().credit = qs(*v).toDouble();
-        else if (arg == "--flags")
-            last().flags = qs(*v);
-        else if (arg == "--vcode")
-            last().vcode = qs(*v);
-        else if (arg == "--key")
-            o.keys.emplace_back(*v, last().user.toStdString());
-        else if (arg == "--config") {
-            if (!loadConfig(*v, o)) {
-                std::cerr << "gateway-sim: cannot read " << *v << "\n";
+            o.accounts.back().user = value;
+        } else if (name == QLatin1String("password"))
+            last().password = value;
+        else if (name == QLatin1String("credit"))
+            last().credit = value.toDouble();
+        else if (name == QLatin1String("flags"))
+            last().flags = value;
+        else if (name == QLatin1String("vcode"))
+            last().vcode = value;
+        else if (name == QLatin1String("key"))
+            o.keys.emplace_back(v, last().user.toStdString());
+        else if (name == QLatin1String("config")) {
+            if (!loadConfig(v, o)) {
+                qCCritical(lcTools).noquote() << "gateway-sim: cannot read" << value;
                 return false;
             }
-        } else if (arg == "--serial")
-            o.state.serial = qs(*v);
-        else if (arg == "--state-step-ms")
-            o.state.stateStepMs = toInt(*v, 0);
-        else if (arg == "--ready-file")
-            o.readyFile = *v;
-        else if (arg == "--cert-dir")
-            o.certDir = *v;
-        else if (arg == "--proxy-user")
-            o.proxyUser = *v;
-        else if (arg == "--proxy-password")
-            o.proxyPassword = *v;
-        else {
-            std::cerr << "gateway-sim: unknown option " << arg << "\n";
-            return false;
-        }
+        } else if (name == QLatin1String("serial"))
+            o.state.serial = value;
+        else if (name == QLatin1String("state-step-ms"))
+            o.state.stateStepMs = toInt(v, 0);
+        else if (name == QLatin1String("ready-file"))
+            o.readyFile = v;
+        else if (name == QLatin1String("cert-dir"))
+            o.certDir = v;
+        else if (name == QLatin1String("proxy-user"))
+            o.proxyUser = v;
+        else if (name == QLatin1String("proxy-password"))
+            o.proxyPassword = v;
     }
     return true;
 }
@@ -507,8 +507,9 @@ int main(int argc, char** argv) {
     if (getppid() != parent)
         return 0;
 
+    QCoreApplication app(argc, argv);
     Options options;
-    if (!parseOptions(argc, argv, options))
+    if (!parseOptions(app.arguments(), options))
         return 2;
 
     sigset_t stopSignals;
@@ -529,7 +530,7 @@ int main(int argc, char** argv) {
     std::string certDir = options.certDir;
     if (certDir.empty()) {
         if (!tempDir.isValid()) {
-            std::cerr << "gateway-sim: no temporary folder\n";
+            qCCritical(lcTools) << "gateway-sim: no temporary folder";
             return 1;
         }
         certDir = tempDir.path().toStdString();
@@ -538,14 +539,14 @@ int main(int argc, char** argv) {
     try {
         cert = makeSelfSignedCertificate(certDir);
     } catch (const std::exception& e) {
-        std::cerr << "gateway-sim: " << e.what() << "\n";
+        qCCritical(lcTools) << "gateway-sim:" << e.what();
         return 1;
     }
 
     httplib::Server http;
     httplib::SSLServer https(cert.certificate.c_str(), cert.privateKey.c_str());
     if (!https.is_valid()) {
-        std::cerr << "gateway-sim: TLS server set-up failed\n";
+        qCCritical(lcTools) << "gateway-sim: TLS server set-up failed";
         return 1;
     }
     addRoutes(http, false);
@@ -553,7 +554,7 @@ int main(int argc, char** argv) {
     const int httpPort = http.bind_to_any_port("127.0.0.1");
     const int httpsPort = https.bind_to_any_port("127.0.0.1");
     if (httpPort <= 0 || httpsPort <= 0) {
-        std::cerr << "gateway-sim: cannot listen\n";
+        qCCritical(lcTools) << "gateway-sim: cannot listen";
         return 1;
     }
     shared.serverPorts = {httpPort, httpsPort};
@@ -564,7 +565,7 @@ int main(int argc, char** argv) {
         proxy = std::make_unique<AuthProxy>(options.proxyUser, options.proxyPassword);
         proxyPort = proxy->start();
         if (proxyPort <= 0) {
-            std::cerr << "gateway-sim: cannot start the proxy\n";
+            qCCritical(lcTools) << "gateway-sim: cannot start the proxy";
             return 1;
         }
     }
@@ -581,7 +582,7 @@ int main(int argc, char** argv) {
         text.replace(' ', '\n');
         text.append('\n');
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-            std::cerr << "gateway-sim: cannot write " << options.readyFile << "\n";
+            qCCritical(lcTools) << "gateway-sim: cannot write" << options.readyFile.c_str();
     }
     std::cout << ready << std::endl;
 

@@ -4,22 +4,29 @@
 #include "platform/jet/jet_error.h"
 #include "platform/jet/sqlite_handle.h"
 
+#include "tools/tool_options.h"
+
+#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QTextStream>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Makes an empty database file from a schema."));
+    parser.addPositionalArgument(QStringLiteral("SCHEMA.sql"), QStringLiteral("the schema to run"));
+    parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("the database file to make"));
+    parseToolOptions(parser, app.arguments());
+    if (parser.positionalArguments().size() != 2) {
         std::fprintf(stderr, "usage: make-db SCHEMA.sql OUTPUT\n");
         return 2;
     }
-    const QString schemaPath = QString::fromLocal8Bit(argv[1]);
-    const QString outPath = QString::fromLocal8Bit(argv[2]);
+    const QString schemaPath = parser.positionalArguments().at(0);
+    const QString outPath = parser.positionalArguments().at(1);
     QFile schema(schemaPath);
     if (!schema.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "make-db: cannot read %s\n", argv[1]);
+        qCCritical(lcTools).noquote() << "make-db: cannot read" << schemaPath;
         return 1;
     }
     const QString sql = QString::fromUtf8(schema.readAll());
@@ -32,12 +39,12 @@ int main(int argc, char** argv) {
         }
         QFile::remove(outPath);
         if (!QFile::rename(tmpPath, outPath)) {
-            std::fprintf(stderr, "make-db: cannot write %s\n", argv[2]);
+            qCCritical(lcTools).noquote() << "make-db: cannot write" << outPath;
             QFile::remove(tmpPath);
             return 1;
         }
     } catch (const jet::JetError& e) {
-        std::fprintf(stderr, "make-db: %s: %s\n", argv[1], e.what());
+        qCCritical(lcTools).noquote() << "make-db:" << schemaPath + u':' << e.what();
         QFile::remove(tmpPath);
         return 1;
     }

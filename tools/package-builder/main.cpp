@@ -10,7 +10,9 @@
 // lengths and --omit leaves a key's marker line and value out, so tests can
 // build damaged packages on purpose.
 #include "installer_wrapper/unt_brask_crypt.h"
+#include "tools/tool_options.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -19,6 +21,8 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 namespace layout = brask_layout;
 
@@ -69,24 +73,35 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Builds a self-extracting Ravok package."));
+    const std::pair<const char*, const char*> valued[] = {
+        {"wrapper", "the Ravok program to copy"},
+        {"out", "the package to write"},
+        {"package-name", "the package's name"},
+        {"engine", "the installation engine to carry"},
+        {"engine-name", "the engine's file name in the package (default: its own)"},
+        {"library", "a helper library to carry"},
+        {"library-name", "the library's file name in the package (default: its own)"},
+        {"studio-version", "the studio version line (default 1.0)"},
+        {"uncompressed-size", "the size written for the whole payload (default: the real one)"},
+        {"lof", "the text written for the engine's length (default: the real one)"},
+        {"library-size", "the text written for the library's length (default: the real one)"},
+        {"omit", "leave this key's marker line and value out (repeatable)"}};
+    for (const auto& [name, text] : valued)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(text),
+                                            QStringLiteral("VALUE")));
+    parseToolOptions(parser, app.arguments());
+    if (!parser.positionalArguments().isEmpty())
+        return usage("unknown option");
     QHash<QString, QString> options;
-    QSet<QString> omitted;
-    static const QSet<QString> known = {
-        "--wrapper",           "--out",     "--package-name", "--engine",
-        "--engine-name",       "--library", "--library-name", "--studio-version",
-        "--uncompressed-size", "--lof",     "--library-size", "--omit"};
-    for (int i = 1; i < argc; ++i) {
-        const QString name = QString::fromLocal8Bit(argv[i]);
-        if (!known.contains(name))
-            return usage("unknown option");
-        if (i + 1 >= argc)
-            return usage("an option lacks its value");
-        const QString value = QString::fromLocal8Bit(argv[++i]);
-        if (name == QStringLiteral("--omit"))
-            omitted.insert(value);
-        else
-            options.insert(name, value);
-    }
+    for (const auto& [name, text] : valued)
+        if (parser.isSet(QString::fromLatin1(name)) && std::string_view(name) != "omit")
+            options.insert(QStringLiteral("--") + QString::fromLatin1(name),
+                           parser.value(QString::fromLatin1(name)));
+    const QStringList omits = parser.values(QStringLiteral("omit"));
+    const QSet<QString> omitted(omits.begin(), omits.end());
     for (const char* required : {"--wrapper", "--out", "--package-name", "--engine"})
         if (!options.contains(QLatin1String(required)))
             return usage("--wrapper, --out, --package-name and --engine are required");
@@ -142,7 +157,7 @@ int main(int argc, char** argv) {
              w.marker(layout::kLibraryData) && w.copy(library.filePath());
     }
     if (!ok || !out.commit()) {
-        std::fprintf(stderr, "package-builder: writing %s failed\n", qPrintable(options.value("--out")));
+        qCCritical(lcTools).noquote() << "package-builder: writing" << options.value("--out") << "failed";
         return 1;
     }
     QFile::setPermissions(options.value("--out"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |

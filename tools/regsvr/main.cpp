@@ -1,29 +1,34 @@
 // regsvr [-u] LIBRARY: registers an in-process server library, or with -u
 // unregisters it, by calling its DllRegisterServer or DllUnregisterServer.
 #include "platform/automation/inproc_server.h"
+#include "tools/tool_options.h"
+
+#include <QCoreApplication>
 
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 int main(int argc, char** argv) {
-    bool unregister = false;
-    const char* path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-u") == 0 || std::strcmp(argv[i], "/u") == 0)
-            unregister = true;
-        else if (!path)
-            path = argv[i];
-        else
-            path = nullptr, i = argc; // more than one library: usage
-    }
-    if (!path) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Registers an in-process server library."));
+    const QCommandLineOption unregisterOption(QStringLiteral("u"),
+                                              QStringLiteral("unregister it instead (also /u)"));
+    parser.addOption(unregisterOption);
+    parser.addPositionalArgument(QStringLiteral("LIBRARY"), QStringLiteral("the server library"));
+    parseToolOptions(parser, app.arguments());
+    bool unregister = parser.isSet(unregisterOption);
+    QStringList libraries = parser.positionalArguments();
+    unregister = libraries.removeAll(QStringLiteral("/u")) > 0 || unregister;
+    if (libraries.size() != 1) {
         std::fprintf(stderr, "usage: regsvr [-u] LIBRARY\n");
         return 2;
     }
+    const QByteArray library = libraries.first().toLocal8Bit();
+    const char* path = library.constData();
     // dlopen looks a bare name up in the library path; a file given on the
     // command line is meant as that file.
     std::string file = path;
@@ -31,24 +36,27 @@ int main(int argc, char** argv) {
         file = "./" + file;
     char* real = realpath(file.c_str(), nullptr);
     if (!real) {
-        std::fprintf(stderr, "regsvr: %s: no such file\n", path);
+        qCCritical(lcTools).noquote() << "regsvr:" << libraries.first() + QStringLiteral(": no such file");
         return 1;
     }
     void* handle = dlopen(real, RTLD_NOW | RTLD_LOCAL);
     std::free(real);
     if (!handle) {
-        std::fprintf(stderr, "regsvr: cannot load %s: %s\n", path, dlerror());
+        qCCritical(lcTools).noquote() << "regsvr: cannot load" << libraries.first() + u':' << dlerror();
         return 1;
     }
     const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     auto fn = reinterpret_cast<automation::DllRegisterServerFn>(dlsym(handle, entry));
     if (!fn) {
-        std::fprintf(stderr, "regsvr: %s has no entry point %s\n", path, entry);
+        qCCritical(lcTools).noquote() << "regsvr:" << libraries.first() << "has no entry point" << entry;
         return 1;
     }
     const automation::HResult hr = fn();
     if (hr != automation::kOk) {
-        std::fprintf(stderr, "regsvr: %s in %s failed (0x%08X)\n", entry, path, unsigned(hr));
+        qCCritical(lcTools).noquote()
+            << "regsvr:" << entry << "in" << libraries.first() << "failed"
+            << QStringLiteral("(0x%1)").arg(
+                   QString::number(unsigned(hr), 16).toUpper().rightJustified(8, u'0'));
         return 1;
     }
     std::printf("%s in %s succeeded.\n", entry, path);

@@ -1,6 +1,6 @@
 #include "compose_fixture.h"
 
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 
 using desktop::Compila;
 using desktop::module1;

@@ -1,8 +1,8 @@
 #include "compose_fixture.h"
 
 #include "address_book/filtro_window.h"
+#include "desktop/common/module1.h"
 #include "desktop/compila_window.h"
-#include "desktop/module1.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,5 +1,5 @@
-#include "tests/desktop/e2e/sim_desktop_fixture.h"
 #include "desktop/invia_quor.h"
+#include "tests/desktop/e2e/sim_desktop_fixture.h"
 
 using namespace desktop;
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "desktop/common/module1.h"
 #include "desktop/desktop.h"
-#include "desktop/module1.h"
 #include "gateway_control/frm_web_browser.h"
 #include "gateway_control/orvanta_activex.h"
 #include "gateway_control/start.h"

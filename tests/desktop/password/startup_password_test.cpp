@@ -2,7 +2,7 @@
 #include "desktop/setup_password.h"
 #include "desktop/startup_password.h"
 
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 #include "platform/forms/scripted_boxes.h"
 #include "tests/platform/jet/jet_fixture.h"
 

@@ -1,8 +1,8 @@
 #include "address_book/azzera_window.h"
 #include "address_book/rubrica_window.h"
+#include "desktop/common/module1.h"
 #include "desktop/desktop_rubrica.h"
 #include "desktop/desktop_window.h"
-#include "desktop/module1.h"
 #include "desktop/startup_password.h"
 #include "tests/desktop/fake_gateway.h"
 #include "tests/platform/jet/jet_fixture.h"
@@ -343,7 +343,7 @@ TEST_F(PaneWindow, MenusOpenTheSetupPasswordAndTheDataReset) {
     EXPECT_EQ(opened, "AZZERA");
 }
 
-// The start-up password at load step 6.
+// The start-up password the main window's load asks for.
 class StartupPrompt : public PaneWindow {
 protected:
     // Loads the window, answering any prompt with act; counts the prompts.

@@ -2,6 +2,7 @@
 #include "platform/automation/enumerator.h"
 #include "platform/automation/item_list.h"
 #include "platform/automation/type_info.h"
+#include "tests/support/error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@ public:
                 .get(QStringLiteral("Item"), 0x68030001, QStringLiteral("Elemento"), 20, &Counter::item)
                 .get(QStringLiteral("NewEnum"), kDispIdNewEnum, QString(), 30, &Counter::newEnum)
                 .method(QStringLiteral("Tick"), 0x60030002, QStringLiteral("Avanza"), 40, &Counter::tick)
-                .method(QStringLiteral("Later"), 0x60030003, QStringLiteral("Dopo"), 50, nullptr)
                 .build();
         return ti;
     }
@@ -56,14 +56,7 @@ private:
     ConnectionPoint events_;
 };
 
-AutomationError errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AutomationError& e) {
-        return e;
-    }
-    return AutomationError(0, {}, {});
-}
+using test_support::errorOf;
 
 } // namespace
 
@@ -80,12 +73,9 @@ TEST(Dispatch, CallsByNumberAndByNameWithoutRegardToCase) {
     EXPECT_EQ(c->className(), QStringLiteral("Counter"));
 }
 
-TEST(Dispatch, UnknownPendingAndFailingMembersRaiseWithTheLibraryAsSource) {
+TEST(Dispatch, UnknownAndFailingMembersRaiseWithTheLibraryAsSource) {
     auto c = Counter::create();
     EXPECT_EQ(errorOf([&] { c->invoke(0x7777, InvokeKind::Method); }).number(), 438);
-    const auto pending = errorOf([&] { c->invoke(0x60030003, InvokeKind::Method); });
-    EXPECT_EQ(pending.number(), 445);
-    EXPECT_TRUE(pending.description().contains(QStringLiteral("not implemented yet")));
     const auto subscript =
         errorOf([&] { c->invoke(0x68030001, InvokeKind::PropertyGet, {Variant::fromLong(3)}); });
     EXPECT_EQ(subscript.number(), 9);

@@ -1,6 +1,7 @@
 #include "platform/automation/automation_error.h"
 #include "platform/automation/guid.h"
 #include "platform/automation/variant.h"
+#include "tests/support/error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,7 @@ using automation::Variant;
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const AutomationError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using test_support::errorNumberOf;
 
 } // namespace
 
@@ -41,18 +35,18 @@ TEST(Variant, IntegerConversionRoundsHalfToEvenAndOverflows) {
     EXPECT_EQ(Variant::string(QStringLiteral(" 42 ")).toInteger(), 42);
     EXPECT_EQ(Variant::boolean(true).toInteger(), -1);
     EXPECT_EQ(Variant().toLong(), 0);
-    EXPECT_EQ(errorOf([] { Variant::fromLong(32768).toInteger(); }), 6);
-    EXPECT_EQ(errorOf([] { Variant::fromDouble(1e12).toLong(); }), 6);
-    EXPECT_EQ(errorOf([] { Variant::string(QStringLiteral("abc")).toLong(); }), 13);
-    EXPECT_EQ(errorOf([] { Variant::null().toString(); }), 13);
-    EXPECT_EQ(errorOf([] { Variant::string(QStringLiteral("nan")).toDouble(); }), 13);
+    EXPECT_EQ(errorNumberOf([] { Variant::fromLong(32768).toInteger(); }), 6);
+    EXPECT_EQ(errorNumberOf([] { Variant::fromDouble(1e12).toLong(); }), 6);
+    EXPECT_EQ(errorNumberOf([] { Variant::string(QStringLiteral("abc")).toLong(); }), 13);
+    EXPECT_EQ(errorNumberOf([] { Variant::null().toString(); }), 13);
+    EXPECT_EQ(errorNumberOf([] { Variant::string(QStringLiteral("nan")).toDouble(); }), 13);
 }
 
 TEST(Variant, BooleanAndStringConversions) {
     EXPECT_TRUE(Variant::string(QStringLiteral("true")).toBool());
     EXPECT_FALSE(Variant::string(QStringLiteral("False")).toBool());
     EXPECT_TRUE(Variant::string(QStringLiteral("-1")).toBool());
-    EXPECT_EQ(errorOf([] { Variant::string(QStringLiteral("xyz")).toBool(); }), 13);
+    EXPECT_EQ(errorNumberOf([] { Variant::string(QStringLiteral("xyz")).toBool(); }), 13);
     EXPECT_EQ(Variant::boolean(false).toString(), QStringLiteral("False"));
     EXPECT_EQ(Variant::fromDouble(0.1).toString(), QStringLiteral("0.1"));
     EXPECT_EQ(Variant::fromDouble(1e20).toString(), QStringLiteral("1E+20"));
@@ -66,14 +60,14 @@ TEST(Variant, ByReferenceArgumentWritesThrough) {
     EXPECT_EQ(arg.toLong(), 1);
     *arg.toRef() = Variant::fromLong(3);
     EXPECT_EQ(ref->toLong(), 3);
-    EXPECT_EQ(errorOf([] { Variant::fromLong(1).toRef(); }), 13);
+    EXPECT_EQ(errorNumberOf([] { Variant::fromLong(1).toRef(); }), 13);
 }
 
 TEST(Variant, CollectionArgumentCarriesItsList) {
     auto list = std::make_shared<QList<Variant>>(QList<Variant>{Variant::string(QStringLiteral("+39333"))});
     Variant v = Variant::collection(list);
     EXPECT_EQ(v.toList()->size(), 1);
-    EXPECT_EQ(errorOf([] { Variant::string(QString()).toList(); }), 13);
+    EXPECT_EQ(errorNumberOf([] { Variant::string(QString()).toList(); }), 13);
 }
 
 TEST(AutomationError, StandardRuntimeTexts) {

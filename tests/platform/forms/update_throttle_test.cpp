@@ -24,10 +24,12 @@ TEST(UpdateThrottle, ARequestRunsAtOnceThenRequestsWithinTheIntervalRunOnceAtIts
     int runs = 0;
     int state = 0;
     int shown = -1;
-    UpdateThrottle throttle([&] {
-        ++runs;
-        shown = state;
-    }, 30);
+    UpdateThrottle throttle(
+        [&] {
+            ++runs;
+            shown = state;
+        },
+        30);
     state = 1;
     throttle.request();
     EXPECT_EQ(runs, 1);

@@ -1,8 +1,7 @@
 #include "jet_fixture.h"
+#include "tests/support/unprivileged.h"
 
 #include <QFile>
-
-#include <unistd.h>
 
 using namespace jet;
 
@@ -144,25 +143,25 @@ TEST_F(JetErrors, AWriteBlockedByAnotherProgramFailsAndKeepsTheRow) {
 }
 
 TEST_F(JetErrors, AReadOnlyFileIsReadButNotWritten) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
     const QString path = dbsms();
     exec(path, "INSERT INTO MESSAGGI (TIPO) VALUES (1)");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    DataControl dc;
-    bind(dc, path, "MESSAGGI");
-    EXPECT_TRUE(dc.isReadOnly());
-    EXPECT_FALSE(dc.recordset().deferLogFlush());
-    EXPECT_EQ(dc.recordset().recordCount(), 1);
-    dc.recordset().edit();
-    dc.recordset().setField("TIPO", 2);
-    try {
-        dc.recordset().update();
-        ADD_FAILURE();
-    } catch (const JetError& e) {
-        EXPECT_EQ(e.number(), errReadOnly);
-        EXPECT_TRUE(e.text().contains(path));
-    }
+    test_support::runUnprivileged(dir.path(), [&] {
+        DataControl dc;
+        bind(dc, path, "MESSAGGI");
+        EXPECT_TRUE(dc.isReadOnly());
+        EXPECT_FALSE(dc.recordset().deferLogFlush());
+        EXPECT_EQ(dc.recordset().recordCount(), 1);
+        dc.recordset().edit();
+        dc.recordset().setField("TIPO", 2);
+        try {
+            dc.recordset().update();
+            ADD_FAILURE() << "a read-only file was written";
+        } catch (const JetError& e) {
+            EXPECT_EQ(e.number(), errReadOnly) << e.what();
+            EXPECT_TRUE(e.text().contains(path)) << e.what();
+        }
+    });
 }
 
 TEST_F(JetErrors, StatementsThatAreNoSingleSelectAreRefused) {

@@ -255,7 +255,8 @@ TEST_F(HttpClientTest, ManualProxyWithTheRightCredentials) {
             http.setProxyUsername(QStringLiteral("pu"));
             http.setProxyPassword(QStringLiteral("pp"));
             QString reply;
-            EXPECT_TRUE(http.exchange(creditRequest(), reply)) << tls << once << http.errorText().toStdString();
+            EXPECT_TRUE(http.exchange(creditRequest(), reply))
+                << tls << once << http.errorText().toStdString();
             EXPECT_EQ(http.statusText(), QStringLiteral("OK"));
             EXPECT_TRUE(reply.contains(QStringLiteral("01 10.00 SMS")));
         }

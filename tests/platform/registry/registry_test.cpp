@@ -49,23 +49,39 @@ TEST(Registry, DefaultFileFollowsTheEnvironment) {
 
 TEST(Registry, HostileFilesGiveAClearErrorNeverACrash) {
     test_support::TempDir dir;
-    EXPECT_THROW(Registry{dir.path()}, RegistryError); // a folder
-    const QByteArray junk[] = {
-        QByteArray(3000, '\0'),
-        QByteArray("[HKEY_CLASSES_ROOT]\nCLSID\\x\\v.=@Variant(\\0\\0\\0\\x7f\\xff)\n"),
-        QByteArray("[[[[\n]]]]=\n=\n%%%%\n"), QByteArray(17 * 1024 * 1024, 'a')};
-    for (const QByteArray& content : junk) {
+    try {
+        Registry reg(dir.path());
+        ADD_FAILURE() << "a folder was opened as a registry file";
+    } catch (const RegistryError& e) {
+        EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+    }
+    // Each file is either refused with its reason or read as holding nothing.
+    struct Case {
+        const char* what;
+        QByteArray content;
+        const char* refusal; // nullptr: opened, and the value reads as absent
+    };
+    const Case cases[] = {
+        {"zero bytes", QByteArray(3000, '\0'), nullptr},
+        {"a value that is no text", "[HKEY_CLASSES_ROOT]\nCLSID\\x\\v.=@Variant(\\0\\0\\0\\x7f\\xff)\n",
+         nullptr},
+        {"broken sections", "[[[[\n]]]]=\n=\n%%%%\n", "damaged"},
+        {"an unclosed section", "[broken\n\x01\x02 = \"\n", "damaged"},
+        {"a huge file", QByteArray(17 * 1024 * 1024, 'a'), "too large"},
+    };
+    for (const Case& c : cases) {
         const QString file = dir.file(QStringLiteral("bad.ini"));
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
+        f.write(c.content);
         f.close();
         try {
             Registry reg(file);
-            reg.value(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\x"));
-            reg.subKeys(QStringLiteral("HKEY_CLASSES_ROOT"));
+            EXPECT_EQ(c.refusal, nullptr) << c.what << ": opened, not refused";
+            EXPECT_FALSE(reg.value(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\x"))) << c.what;
         } catch (const RegistryError& e) {
-            EXPECT_NE(std::string(e.what()).find("registry"), std::string::npos);
+            ASSERT_NE(c.refusal, nullptr) << c.what << ": refused: " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << c.what << ": " << e.what();
         }
     }
 }

@@ -45,11 +45,24 @@ TEST(GatewaySimProcess, PrintsTheReadyLineAndStopsWhenStandardInputCloses) {
     EXPECT_FALSE(QFile::exists(cert)) << "the key and certificate go with the simulator";
 }
 
-TEST(GatewaySimProcess, RefusesUnknownOptions) {
-    QProcess process;
-    process.start(simulator(), {QStringLiteral("--no-such-option")});
-    ASSERT_TRUE(process.waitForFinished(5000));
-    EXPECT_NE(process.exitCode(), 0);
+TEST(GatewaySimProcess, ListsItsOptionsAndRefusesUnknownOnes) {
+    QProcess help;
+    help.start(simulator(), {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished(5000));
+    EXPECT_EQ(help.exitCode(), 0);
+    const QByteArray text = help.readAllStandardOutput();
+    for (const char* option : {"--user", "--password", "--credit", "--flags", "--vcode", "--key", "--config",
+                               "--serial", "--state-step-ms", "--ready-file", "--cert-dir", "--proxy-user",
+                               "--proxy-password", "--exit-on-stdin-eof"})
+        EXPECT_TRUE(text.contains(option)) << option;
+    for (const QStringList& wrong :
+         {QStringList{QStringLiteral("--no-such-option")}, QStringList{QStringLiteral("--user")}}) {
+        QProcess process;
+        process.start(simulator(), wrong);
+        ASSERT_TRUE(process.waitForFinished(5000));
+        EXPECT_EQ(process.exitCode(), 2) << wrong.join(u' ').toStdString();
+        EXPECT_FALSE(process.readAllStandardOutput().contains("http_port=")) << "it never started";
+    }
 }
 
 // Gone, or a zombie waiting for whoever adopted it.

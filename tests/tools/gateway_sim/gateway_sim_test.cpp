@@ -69,6 +69,20 @@ TEST_F(GatewaySimTest, Latin1AccountsAreDigestedByTheirLowBytes) {
               QStringLiteral("01 3.00 SMS"));
 }
 
+TEST_F(GatewaySimTest, OptionsAfterAUserBelongToThatAccount) {
+    GatewaySimProcess two({QStringLiteral("--user"), QStringLiteral("anna"), QStringLiteral("--credit"),
+                           QStringLiteral("4"), QStringLiteral("--password"), QStringLiteral("a1"),
+                           QStringLiteral("--user"), QStringLiteral("bruno"), QStringLiteral("--password"),
+                           QStringLiteral("b2"), QStringLiteral("--credit"), QStringLiteral("7")});
+    ASSERT_TRUE(two.ready());
+    EXPECT_EQ(ask(two, request(2, serial(), QStringLiteral("anna"), QStringLiteral("a1"))),
+              QStringLiteral("01 4.00 SMS"));
+    EXPECT_EQ(ask(two, request(2, serial(), QStringLiteral("bruno"), QStringLiteral("b2"))),
+              QStringLiteral("01 7.00 SMS"));
+    EXPECT_EQ(ask(two, request(2, serial(), QStringLiteral("anna"), QStringLiteral("b2"))),
+              QStringLiteral("99"));
+}
+
 TEST_F(GatewaySimTest, AccountInformationListsFlagsAndKeys) {
     const QString reply = ask(sim, request(7, serial()));
     ASSERT_TRUE(reply.startsWith(QStringLiteral("01 ")));

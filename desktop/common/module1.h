@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/account_file.h"
+#include "desktop/common/account_file.h"
 
 #include <QString>
 #include <QVariant>
@@ -46,11 +46,11 @@ void resetModule1();
 // The title every box of the program carries.
 QString programTitle();
 
-// Start-up steps 3 and 4 of Main: the colours, TIPO_TAB and PATH_ACCOUNT
+// At start-up, before the account is read: the colours, TIPO_TAB and PATH_ACCOUNT
 // (ACCOUNT.DAT in the program folder).
 void initSharedState(const QString& programFolder);
 
-// Start-up step 5 of Main: ACC_LOGIN and ACC_PASSWORD from the file at
+// At start-up, after the shared state: ACC_LOGIN and ACC_PASSWORD from the file at
 // PATH_ACCOUNT; both stay empty when it does not exist.
 void loadStartAccount(const PasswordProtection& protection);
 

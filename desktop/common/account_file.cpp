@@ -1,6 +1,6 @@
-#include "desktop/account_file.h"
+#include "desktop/common/account_file.h"
 
-#include "desktop/code_page.h"
+#include "platform/vbrt/cp1252.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -12,7 +12,7 @@ Account readAccount(const QString& path, const PasswordProtection& protection) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return account;
-    const QString text = decodeProgramText(f.readAll());
+    const QString text = vbrt::fromCp1252(f.readAll());
     QStringList lines = text.split(u'\n');
     for (QString& l : lines)
         if (l.endsWith(u'\r'))
@@ -42,8 +42,8 @@ bool writeAccount(const QString& path, const Account& account, const PasswordPro
             *error = f.errorString();
         return false;
     }
-    const QByteArray body =
-        encodeProgramText(account.login) + "\r\n" + encodeProgramText(protection.protect(account.password)) + "\r\n";
+    const QByteArray body = vbrt::toCp1252(account.login) + "\r\n" +
+                            vbrt::toCp1252(protection.protect(account.password)) + "\r\n";
     if (f.write(body) != body.size() || !f.commit()) {
         if (error)
             *error = f.errorString();

@@ -1,4 +1,4 @@
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 
 #include "platform/forms/boxes.h"
 

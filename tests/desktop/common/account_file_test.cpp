@@ -1,5 +1,5 @@
-#include "desktop/account_file.h"
-#include "desktop/module1.h"
+#include "desktop/common/account_file.h"
+#include "desktop/common/module1.h"
 
 #include "tests/support/temp_dir.h"
 

@@ -1,6 +1,6 @@
-#include "address_book/text_box_binding.h"
+#include "desktop/common/text_box_binding.h"
 
-#include "desktop/module1.h"
+#include "desktop/common/module1.h"
 
 #include <QColor>
 #include <QCoreApplication>

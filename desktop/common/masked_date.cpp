@@ -1,4 +1,4 @@
-#include "address_book/masked_date.h"
+#include "desktop/common/masked_date.h"
 
 #include <QStringList>
 

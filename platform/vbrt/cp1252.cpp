@@ -1,8 +1,8 @@
-#include "platform/net/cp1252.h"
+#include "platform/vbrt/cp1252.h"
 
 #include <array>
 
-namespace net {
+namespace vbrt {
 namespace {
 
 // Characters of the codes 0x80 to 0x9F; 0 where the code page has none.
@@ -47,4 +47,4 @@ QString fromCp1252(const QByteArray& bytes) {
     return out;
 }
 
-} // namespace net
+} // namespace vbrt

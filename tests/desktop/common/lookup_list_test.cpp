@@ -1,4 +1,4 @@
-#include "desktop/lookup_list.h"
+#include "desktop/common/lookup_list.h"
 
 #include "tests/platform/jet/jet_fixture.h"
 
