@@ -97,7 +97,8 @@ QString plainFileName(const QString& text) {
 // The package file open for reading, for the copies out of it.
 class SourceFile {
 public:
-    explicit SourceFile(const QString& path) : fd_(::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)) {}
+    explicit SourceFile(const QString& path)
+        : fd_(::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)) {}
     ~SourceFile() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -128,7 +129,8 @@ bool writeNewFile(const QString& path, const char* data, qint64 length, mode_t m
     bool ok = true;
     while (source >= 0 && length > 0) {
         loff_t from = offset;
-        const ssize_t n = ::copy_file_range(source, &from, fd, nullptr, size_t(std::min<qint64>(length, 1 << 30)), 0);
+        const ssize_t n =
+            ::copy_file_range(source, &from, fd, nullptr, size_t(std::min<qint64>(length, 1 << 30)), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

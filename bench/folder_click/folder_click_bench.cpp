@@ -10,9 +10,9 @@
 
 #include "bench/support/sample_databases.h"
 #include "bench/support/spread.h"
+#include "desktop/common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_window.h"
-#include "desktop/common/module1.h"
 #include "tests/support/temp_dir.h"
 
 #include <QAbstractItemModel>
@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
         int rows = 0;
         std::vector<double> clickMs, paintMs, bareMs, ratio;
     };
-    Folder folders[] = {{"In uscita", 1, 0, {}, {}, {}, {}}, {"Inviata", 2, 0, {}, {}, {}, {}},
+    Folder folders[] = {{"In uscita", 1, 0, {}, {}, {}, {}},
+                        {"Inviata", 2, 0, {}, {}, {}, {}},
                         {"Eliminata", 3, 0, {}, {}, {}, {}}};
     for (int r = 0; r < rounds; ++r) {
         for (Folder& f : folders) {
@@ -100,9 +101,9 @@ int main(int argc, char** argv) {
             }
             const int screen = std::max(1, grid->viewport()->height() / std::max(1, grid->rowHeight(0)) + 1);
             clock.restart();
-            const int rows = bench::bareList(bare, QStringLiteral("MESSAGGI"),
-                                             QStringLiteral("WHERE TIPO=%1 ORDER BY DATA DESC").arg(f.tipo), {},
-                                             screen);
+            const int rows =
+                bench::bareList(bare, QStringLiteral("MESSAGGI"),
+                                QStringLiteral("WHERE TIPO=%1 ORDER BY DATA DESC").arg(f.tipo), {}, screen);
             const double yardstick = clock.nsecsElapsed() / 1e6;
             if (rows != grid->model()->rowCount()) {
                 std::fprintf(stderr, "%s: the window shows %d rows, the bare query %d\n", f.name,

@@ -124,9 +124,10 @@ void BM_SearchAddressBook(benchmark::State& state) {
             for (int c = 0; c < model.columnCount(); ++c)
                 benchmark::DoNotOptimize(model.data(model.index(r, c)));
         auto t1 = Clock::now();
-        const int m = bench::bareList(bare, QStringLiteral("DESTINATARI"),
-                                      QStringLiteral("WHERE COGNOMENOME LIKE ? ORDER BY CATEGORIA ASC,COGNOMENOME ASC"),
-                                      {QStringLiteral("%cognome12%")}, kScreenRows);
+        const int m =
+            bench::bareList(bare, QStringLiteral("DESTINATARI"),
+                            QStringLiteral("WHERE COGNOMENOME LIKE ? ORDER BY CATEGORIA ASC,COGNOMENOME ASC"),
+                            {QStringLiteral("%cognome12%")}, kScreenRows);
         auto t2 = Clock::now();
         if (m != model.rowCount())
             state.SkipWithError("the two searches disagree");
@@ -164,8 +165,8 @@ void BM_CountFolders(benchmark::State& state) {
         auto t1 = Clock::now();
         int bare = 0;
         for (int tipo = 1; tipo <= 3; ++tipo)
-            bare += bench::bareList(bareDb, QStringLiteral("MESSAGGI"), QStringLiteral("WHERE TIPO=%1").arg(tipo),
-                                    {}, 0);
+            bare += bench::bareList(bareDb, QStringLiteral("MESSAGGI"),
+                                    QStringLiteral("WHERE TIPO=%1").arg(tipo), {}, 0);
         auto t2 = Clock::now();
         if (total != kMessages || bare != kMessages)
             state.SkipWithError("wrong count");

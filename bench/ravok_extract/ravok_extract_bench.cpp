@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
     }
     const QString package = dir.filePath("setup");
     QProcess builder;
-    builder.start(QStringLiteral(PROGRAM_DIR "/package-builder"),
-                  {"--wrapper", PROGRAM_DIR "/Ravok", "--out", package, "--package-name", "Bench", "--engine",
-                   engine});
+    builder.start(
+        QStringLiteral(PROGRAM_DIR "/package-builder"),
+        {"--wrapper", PROGRAM_DIR "/Ravok", "--out", package, "--package-name", "Bench", "--engine", engine});
     if (!builder.waitForFinished(-1) || builder.exitCode() != 0) {
         std::fprintf(stderr, "the package builder failed\n");
         return 1;

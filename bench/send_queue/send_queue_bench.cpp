@@ -58,7 +58,8 @@ void fill(orvanta::QuorSendMessages& q, int count, Shape shape) {
         QList<Variant> phones;
         for (int i = first; i < std::min(count, first + kGroupSize); ++i)
             phones.append(Variant::string(phone(i)));
-        q.AddGroupMessage(phones, QStringLiteral("Avviso numero %1: la riunione e' spostata alle 10.").arg(first),
+        q.AddGroupMessage(phones,
+                          QStringLiteral("Avviso numero %1: la riunione e' spostata alle 10.").arg(first),
                           sender, kNow);
     }
 }
@@ -137,7 +138,8 @@ int main(int argc, char** argv) {
                 }
                 const double ownNs = double(t.nsecsElapsed() - exchangeNs);
                 if (q->CountMessageForward() != count) {
-                    std::fprintf(stderr, "only %d of %d messages forwarded\n", q->CountMessageForward(), count);
+                    std::fprintf(stderr, "only %d of %d messages forwarded\n", q->CountMessageForward(),
+                                 count);
                     return 1;
                 }
                 ratio.push_back(ownNs / double(exchangeNs));

@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
             gateway.write("[Gateway]\nHost=127.0.0.1:9\n");
         }
         qputenv("ORVANTA_CONFIG", (folder + QStringLiteral("/Orvanta.ini")).toLocal8Bit());
-        if (QProcess::execute(QStringLiteral(PROGRAM_DIR "/regsvr"), {QStringLiteral(PROGRAM_DIR "/libOrvanta.so")}) !=
-            0) {
+        if (QProcess::execute(QStringLiteral(PROGRAM_DIR "/regsvr"),
+                              {QStringLiteral(PROGRAM_DIR "/libOrvanta.so")}) != 0) {
             std::fprintf(stderr, "the gateway control could not be registered\n");
             return 1;
         }
@@ -168,9 +168,8 @@ int main(int argc, char** argv) {
         bench::printSpread("start to shown window", ms, "ms");
         QFile boxes(folder + QStringLiteral("/boxes.jsonl"));
         if (boxes.exists() && boxes.size() > 0)
-            std::printf("  boxes the program showed: %s\n", boxes.open(QIODevice::ReadOnly)
-                                                               ? boxes.readAll().left(300).constData()
-                                                               : "?");
+            std::printf("  boxes the program showed: %s\n",
+                        boxes.open(QIODevice::ReadOnly) ? boxes.readAll().left(300).constData() : "?");
     }
     return 0;
 }

@@ -50,7 +50,8 @@ void Recordset::close() {
     source_ = Source();
 }
 
-Recordset::Source Recordset::sourceOf(const Connection& c, const QString& sql, const QVariantList& parameters) {
+Recordset::Source Recordset::sourceOf(const Connection& c, const QString& sql,
+                                      const QVariantList& parameters) {
     Source s;
     s.sql = sql;
     s.parameters = parameters;
@@ -60,8 +61,8 @@ Recordset::Source Recordset::sourceOf(const Connection& c, const QString& sql, c
     s.changes = sqlite3_total_changes64(c.handle());
     struct stat st {};
     if (::stat(c.path().toLocal8Bit().constData(), &st) == 0) {
-        const std::int64_t stamp[] = {std::int64_t(st.st_dev),      std::int64_t(st.st_ino),
-                                      std::int64_t(st.st_size),     std::int64_t(st.st_mode),
+        const std::int64_t stamp[] = {std::int64_t(st.st_dev),         std::int64_t(st.st_ino),
+                                      std::int64_t(st.st_size),        std::int64_t(st.st_mode),
                                       std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec),
                                       std::int64_t(st.st_ctim.tv_sec), std::int64_t(st.st_ctim.tv_nsec)};
         s.file = QByteArray(reinterpret_cast<const char*>(stamp), sizeof stamp);
@@ -79,7 +80,8 @@ bool Recordset::rewindUnchanged(const QString& path, const RecordSourceQuery& qu
     try {
         const Source now = sourceOf(*connection_, sql, parameters);
         if (now.sql != source_.sql || now.parameters != source_.parameters ||
-            now.dataVersion != source_.dataVersion || now.changes != source_.changes || now.file != source_.file)
+            now.dataVersion != source_.dataVersion || now.changes != source_.changes ||
+            now.file != source_.file)
             return false;
     } catch (const JetError&) {
         return false; // the full refresh reports what is wrong

@@ -142,11 +142,12 @@ TEST_F(Queue, GroupsAndDuplicatesFollowTheRuleAcrossManyGroups) {
             Model& m = model[victim];
             const int noted = m.status;
             m.status = ORVANTA_MESSAGESEND_CANCELLED;
-            const auto members = std::count_if(model.begin(), model.end(),
-                                               [&](const Model& o) { return o.group == m.group; });
+            const auto members =
+                std::count_if(model.begin(), model.end(), [&](const Model& o) { return o.group == m.group; });
             if (members > 1 && noted == ORVANTA_MESSAGESEND_TOSEND)
                 for (Model& o : model)
-                    if (o.group == m.group && o.phone == m.phone && o.status == ORVANTA_MESSAGESEND_ERRDOUBLE) {
+                    if (o.group == m.group && o.phone == m.phone &&
+                        o.status == ORVANTA_MESSAGESEND_ERRDOUBLE) {
                         o.status = ORVANTA_MESSAGESEND_TOSEND;
                         break;
                     }
@@ -160,8 +161,8 @@ TEST_F(Queue, GroupsAndDuplicatesFollowTheRuleAcrossManyGroups) {
         const bool duplicate = std::any_of(model.begin(), model.end(), [&](const Model& o) {
             return o.group == group && o.phone == phone && o.status != ORVANTA_MESSAGESEND_CANCELLED;
         });
-        model.append({text, phone, group,
-                      duplicate ? ORVANTA_MESSAGESEND_ERRDOUBLE : ORVANTA_MESSAGESEND_TOSEND});
+        model.append(
+            {text, phone, group, duplicate ? ORVANTA_MESSAGESEND_ERRDOUBLE : ORVANTA_MESSAGESEND_TOSEND});
     }
     ASSERT_EQ(get("Count").toLong(), model.size());
     for (int i = 0; i < model.size(); ++i) {

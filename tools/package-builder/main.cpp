@@ -144,8 +144,7 @@ int main(int argc, char** argv) {
     if (!out.open(QIODevice::WriteOnly))
         return usage("cannot write the output file");
     Writer w(out, omitted);
-    bool ok = w.copy(options.value("--wrapper")) &&
-              w.value(layout::kStudioVersion, studio) &&
+    bool ok = w.copy(options.value("--wrapper")) && w.value(layout::kStudioVersion, studio) &&
               w.value(layout::kPackageName, options.value("--package-name").toUtf8()) &&
               w.value(layout::kFileZipName, engineName) && w.value(layout::kLofPackage, lof) &&
               w.value(layout::kUncompressedSize, uncompressed) && w.marker(layout::kSelfExtractData) &&

@@ -383,7 +383,8 @@ TEST_F(RecordsetTest, RefreshSeesEveryChangeSinceTheLastOne) {
     QVariantList params;
     const std::pair<const char*, std::function<void(DataControl&)>> changes[] = {
         {"nothing", [](DataControl&) {}},
-        {"another connection", [&](DataControl&) { exec(path, "DELETE FROM MESSAGGI WHERE DESTINATARIO='Anna'"); }},
+        {"another connection",
+         [&](DataControl&) { exec(path, "DELETE FROM MESSAGGI WHERE DESTINATARIO='Anna'"); }},
         {"the control's own execute",
          [](DataControl& dc) { dc.execute("DELETE FROM MESSAGGI WHERE DESTINATARIO='Anna'"); }},
         {"the record set itself",
