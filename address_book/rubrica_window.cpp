@@ -61,7 +61,7 @@ RubricaWindow::RubricaWindow(QWidget* parent) : QDialog(parent) {
             try {
                 card_.reloadList(closed);
             } catch (const jet::JetError& e) {
-                forms::MsgBox(e.text(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+                forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
             }
             push();
         });
@@ -102,7 +102,7 @@ void RubricaWindow::build() {
     auto* calendarBirthday = forms::namedButton("MyButton5", QStringLiteral("..."));
     auto* calendarAnniversary = forms::namedButton("MyButton6", QStringLiteral("..."));
     auto* conferma = forms::namedButton("MyButton2", QStringLiteral("Conferma"));
-    auto* esci = forms::namedButton("MyButton3", QStringLiteral("Esci"));
+    auto* esci = forms::cancelButton("MyButton3", QStringLiteral("Esci"));
 
     auto row = [](QWidget* a, QWidget* b) {
         auto* w = new QWidget;
@@ -280,7 +280,7 @@ bool openRubrica(QWidget* parent) {
         RubricaWindow card(parent);
         return card.exec() == QDialog::Accepted;
     } catch (const jet::JetError& e) {
-        forms::MsgBox(e.text(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
         return false;
     }
 }

@@ -454,7 +454,7 @@ Compila::StoreResult Compila::store(jet::DataControl& msg) {
         // The rows written stay in the outbox; their recipients leave the
         // list so that trying again does not send them the message twice.
         dest_.erase(dest_.begin(), dest_.begin() + written);
-        exclamation(QStringLiteral("Impossibile memorizzare il messaggio: ") + e.text());
+        exclamation(QStringLiteral("Impossibile memorizzare il messaggio: ") + e.userText());
         return StoreResult::Failed;
     }
     SAVE();

@@ -94,7 +94,7 @@ CompilaWindow::CompilaWindow(QWidget* parent, jet::DataControl* msg, const QStri
     try {
         core_.load();
     } catch (const jet::JetError& e) {
-        error = e.text();
+        error = e.userText();
     }
     combo1_->addItems(core_.senders);
     combo1_->setEditText(core_.sender);
@@ -134,7 +134,7 @@ void CompilaWindow::build() {
 
     button9_ = forms::namedButton("MyButton9", QStringLiteral("<< Indietro"), this);
     button1_ = forms::namedButton("MyButton1", QStringLiteral("Avanti >>"), this);
-    button2_ = forms::namedButton("MyButton2", QStringLiteral("Esci"), this);
+    button2_ = forms::cancelButton("MyButton2", QStringLiteral("Esci"), this);
     connect(button9_, &QPushButton::clicked, this, [this] {
         pullPhaseTwo();
         core_.back();
@@ -214,7 +214,7 @@ void CompilaWindow::buildPhaseOne(QWidget* frame) {
         try {
             core_.addSelected(rub_->indexOfTopLevelItem(chosen.first()));
         } catch (const jet::JetError& e) {
-            report(e.text());
+            report(e.userText());
         }
         showDest();
     });
@@ -332,7 +332,7 @@ void CompilaWindow::loadR(const QString& ricerca) {
         core_.loadR(ricerca);
     } catch (const jet::JetError& e) {
         showRub();
-        report(e.text());
+        report(e.userText());
         return;
     }
     showRub();
@@ -453,7 +453,7 @@ void CompilaWindow::onFiltro() {
         core_.applyFilter();
     } catch (const jet::JetError& e) {
         showRub();
-        report(e.text());
+        report(e.userText());
         return;
     }
     showRub();

@@ -78,10 +78,10 @@ bool DesktopWindow::runSearch(SearchReport report) {
         // load) is told at the first key.
         if (report == SearchReport::Never)
             return false;
-        const bool tell = report == SearchReport::Always || e.text() != searchError_;
-        searchError_ = e.text();
+        const bool tell = report == SearchReport::Always || e.userText() != searchError_;
+        searchError_ = e.userText();
         if (tell)
-            forms::MsgBox(QStringLiteral("Impossibile leggere la rubrica:\n") + e.text(),
+            forms::MsgBox(QStringLiteral("Impossibile leggere la rubrica:\n") + e.userText(),
                           forms::vbExclamation | forms::vbOKOnly, programTitle());
         return false;
     }
@@ -91,7 +91,7 @@ void DesktopWindow::refreshRubrica() {
     try {
         logic_.Data1.refresh();
     } catch (const jet::JetError& e) {
-        forms::MsgBox(QStringLiteral("Impossibile leggere la rubrica:\n") + e.text(),
+        forms::MsgBox(QStringLiteral("Impossibile leggere la rubrica:\n") + e.userText(),
                       forms::vbExclamation | forms::vbOKOnly, programTitle());
     }
 }
@@ -116,7 +116,7 @@ void DesktopWindow::MyButton6_Click() {
     try {
         deleteCurrentContact(logic_.Data1);
     } catch (const jet::JetError& e) {
-        forms::MsgBox(QStringLiteral("Impossibile cancellare il contatto:\n") + e.text(),
+        forms::MsgBox(QStringLiteral("Impossibile cancellare il contatto:\n") + e.userText(),
                       forms::vbExclamation | forms::vbOKOnly, programTitle());
         refreshRubrica();
     }
@@ -143,6 +143,11 @@ void DesktopWindow::Password1_Click() {
 
 void DesktopWindow::filedati_Click() {
     address_book::openAzzera(this);
+    // Whatever the reset emptied, the grids, the counts and the address
+    // book show what the files now hold.
+    logic_.reread();
+    refreshRubrica();
+    sync();
 }
 
 } // namespace desktop

@@ -274,6 +274,12 @@ void DesktopWindow::sync() {
     fsmsinviata->setVisible(logic_.paneVisible(Pane::fsmsinviata));
     fsmseliminati->setVisible(logic_.paneVisible(Pane::fsmseliminati));
     frubrica->setVisible(logic_.paneVisible(Pane::frubrica));
+    // The tree marks the folder the pane lists, whichever path showed it.
+    const int shown = logic_.shownFolder();
+    const bool listing = logic_.paneVisible(Pane::fsmsuscita) || logic_.paneVisible(Pane::fsmsinviata) ||
+                         logic_.paneVisible(Pane::fsmseliminati);
+    if (listing && shown >= 2 && shown <= 4 && nodes_[shown - 1])
+        treeMail->setCurrentItem(nodes_[shown - 1]);
     MyButton2->setEnabled(logic_.sendEnabled());
     MyButton4->setEnabled(logic_.refreshEnabled());
     for (int i = 0; i < 5; ++i)

@@ -73,7 +73,7 @@ bool Parametri::confirm(const Controls& c, QString* error) {
     } catch (const jet::JetError& e) {
         skip([&] { rs.cancelUpdate(); });
         if (error)
-            *error = e.text();
+            *error = e.userText();
         return false;
     }
     return true;

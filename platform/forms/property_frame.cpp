@@ -1,6 +1,7 @@
 #include "platform/forms/property_frame.h"
 
 #include "platform/forms/modal_dialog.h"
+#include "platform/forms/named_button.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ PropertyFrame::PropertyFrame(const QString& caption,
     setWindowTitle(caption);
     tabs_ = new QTabWidget(this);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("Annulla"), this);
+    cancel_ = forms::cancelButton("cancel", QStringLiteral("Annulla"), this);
     apply_ = new QPushButton(QStringLiteral("&Applica"), this);
     ok_->setDefault(true);
     auto* buttons = new QHBoxLayout;

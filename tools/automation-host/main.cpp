@@ -4,6 +4,8 @@
 #include "platform/automation/create_object.h"
 #include "platform/automation/property_page.h"
 #include "platform/forms/property_frame.h"
+#include "platform/forms/button_keys.h"
+#include "platform/forms/italian_texts.h"
 #include "platform/forms/widget_presenter.h"
 #include "tools/automation-host/script_host.h"
 
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     forms::installWidgetPresenter();
+    forms::installButtonKeys(&app);
+    forms::installItalianTexts(&app);
 
     ScriptHost host([](const QString& line) {
         std::fputs(line.toUtf8().constData(), stdout);
