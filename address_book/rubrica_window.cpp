@@ -7,6 +7,7 @@
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 #include "platform/jet/jet_error.h"
+#include "platform/vbrt/regional.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -94,6 +95,8 @@ void RubricaWindow::build() {
     check2_->setObjectName(QStringLiteral("Check2"));
     calendar_ = new QCalendarWidget;
     calendar_->setObjectName(QStringLiteral("CALENDARIO"));
+    // Months and days named as the regional settings name them.
+    calendar_->setLocale(vbrt::regionalSettings());
     calendar_->hide();
 
     auto* editCategories = forms::namedButton("MyButton1", QStringLiteral("..."));
@@ -186,6 +189,8 @@ void RubricaWindow::build() {
         else if (target == 2)
             dt2_->setFocus();
         calendar_->hide();
+        // The card grew to show the calendar; it gives the room back.
+        adjustSize();
     });
     connect(conferma, &QPushButton::clicked, this, &RubricaWindow::onConferma);
     connect(esci, &QPushButton::clicked, this, &QDialog::reject);

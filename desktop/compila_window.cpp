@@ -9,6 +9,7 @@
 #include "platform/forms/twips.h"
 #include "platform/jet/data_control.h"
 #include "platform/jet/jet_error.h"
+#include "platform/vbrt/regional.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -296,6 +297,8 @@ void CompilaWindow::buildPhaseTwo(QWidget* frame) {
 
     calendar_ = new QCalendarWidget(this);
     calendar_->setObjectName(QStringLiteral("CALENDARIO"));
+    // Months and days named as the regional settings name them.
+    calendar_->setLocale(vbrt::regionalSettings());
     calendar_->hide();
 
     connect(text1_, &QPlainTextEdit::textChanged, this, &CompilaWindow::onTextChanged);
