@@ -6,6 +6,8 @@
 namespace desktop {
 
 void DesktopWindow::MyButton1_Click() {
+    if (!canOpenWindows())
+        return;
     logic_.showFolder(2);
     sync();
     openCompila(this, &logic_.MSG);

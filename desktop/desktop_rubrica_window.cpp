@@ -106,6 +106,8 @@ void DesktopWindow::filtro_rub() {
 }
 
 void DesktopWindow::MyButton5_Click() {
+    if (!canOpenWindows())
+        return;
     prepareNewContact();
     address_book::openRubrica(this);
     // The current query again: a filtered list stays filtered.
@@ -113,6 +115,8 @@ void DesktopWindow::MyButton5_Click() {
 }
 
 void DesktopWindow::MyButton6_Click() {
+    if (!canOpenWindows())
+        return;
     try {
         deleteCurrentContact(logic_.Data1);
     } catch (const jet::JetError& e) {
@@ -124,6 +128,8 @@ void DesktopWindow::MyButton6_Click() {
 
 // The grid keeps the row as it was read until the next query or refresh.
 void DesktopWindow::MyButton7_Click() {
+    if (!canOpenWindows())
+        return;
     if (prepareModifyContact(logic_.Data1))
         address_book::openRubrica(this);
 }
@@ -138,10 +144,14 @@ void DesktopWindow::Text1_Changed() {
 }
 
 void DesktopWindow::Password1_Click() {
+    if (!canOpenWindows())
+        return;
     openSetupPassword(this);
 }
 
 void DesktopWindow::filedati_Click() {
+    if (!canOpenWindows())
+        return;
     address_book::openAzzera(this);
     // Whatever the reset emptied, the grids, the counts and the address
     // book show what the files now hold.

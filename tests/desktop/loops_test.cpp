@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -481,4 +483,58 @@ TEST_F(LoopsNoNotify, DeletionsActOnTheFolderShownWhicheverPathShowedIt) {
         EXPECT_EQ(d.MSG.recordset().recordCount(), 0);
     }
     EXPECT_EQ(sends(), 0);
+}
+
+// A window opened during a loop would hold the loop (down the stack) until it
+// closed: while one runs, the commands that open windows are greyed and do
+// nothing, and the loop goes through; afterwards they work again.
+TEST_F(LoopsNoNotify, WindowsThatWouldHoldALoopCannotBeOpenedWhileItRuns) {
+    for (const char* n : {"+393331111111", "+393332222222"})
+        outbox(n);
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = realControl();
+    ASSERT_TRUE(w.load());
+    w.show();
+    ASSERT_TRUE(sim_.fault({{"cmd", "14"}, {"delay_ms", "300"}, {"count", "2"}}));
+    const QList<QWidget*> openers = {w.MyButton1, w.MyButton3, w.MyButton5, w.MyButton6, w.MyButton7};
+    bool tried = false, anyEnabled = false, menusEnabled = false;
+    int opened = 0;
+    // Any window that does open is counted and closed, so the test never hangs.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            ++opened;
+            m->close();
+        }
+    });
+    closer.start();
+    QTimer poke;
+    poke.setInterval(50);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        if (!w.logic().loopRunning() || tried)
+            return;
+        tried = true;
+        for (QWidget* o : openers)
+            anyEnabled |= o->isEnabled();
+        menusEnabled = w.Configurazione->menuAction()->isEnabled() || w.conf->menuAction()->isEnabled();
+        w.MyButton1_Click();
+        w.filedati_Click();
+        w.opz_Click();
+        w.messageDblClick(MessageGrid::sms1);
+        w.canc_Click();
+    });
+    poke.start();
+    w.MyButton2_Click();
+    poke.stop();
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(anyEnabled);
+    EXPECT_FALSE(menusEnabled);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(sends(), 2);
+    EXPECT_EQ(boxes_.count(), 0);
+    for (QWidget* o : openers)
+        EXPECT_TRUE(o->isEnabled());
+    EXPECT_TRUE(w.conf->menuAction()->isEnabled());
+    closer.stop();
 }
