@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -32,6 +33,9 @@ namespace desktop {
 namespace {
 
 using forms::twipsToPixels;
+
+// How long storing may take before its progress shows.
+constexpr int kProgressAfterMs = 500;
 
 // The geometry of the two phases, in twips: window width and height, the
 // top edge of the three buttons and their left edges.
@@ -427,7 +431,26 @@ void CompilaWindow::onAvanti() {
         return;
     }
     pullPhaseTwo();
-    switch (core_.store(*msg_)) {
+    // A message for thousands of recipients takes a while to store: past a
+    // moment the window says how far it is.
+    QProgressDialog storing(QStringLiteral("Memorizzazione dei messaggi in corso..."), QString(), 0, 1, this);
+    storing.setWindowTitle(windowTitle());
+    storing.setWindowModality(Qt::WindowModal);
+    storing.setMinimumDuration(kProgressAfterMs);
+    storing.setAutoReset(false);
+    storing.setValue(0);
+    core_.progress = [&storing](int done, int total) {
+        // The bar moves in steps of a hundredth: each step lets the screen
+        // repaint, which would cost more than the rows themselves.
+        if (done != total && done % std::max(1, total / 100) != 0)
+            return;
+        storing.setMaximum(total);
+        storing.setValue(done);
+    };
+    const Compila::StoreResult result = core_.store(*msg_);
+    core_.progress = nullptr;
+    storing.close();
+    switch (result) {
     case Compila::StoreResult::NoDate:
     case Compila::StoreResult::BadDate:
         focusBox(dt1_, Compila::kUntouchedDate);

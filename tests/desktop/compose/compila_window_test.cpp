@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -298,4 +299,41 @@ TEST_F(CompilaWindowTest, EntryPointTellsWhetherRowsWereStored) {
     EXPECT_TRUE(desktop::openCompila(nullptr, &msg));
     EXPECT_EQ(messages("CELLULARE = '+391' AND DESTINATARIO = ' '"), 1);
     EXPECT_EQ(msg.recordset().recordCount(), 1); // the caller's control holds the outbox
+}
+
+// Storing that takes longer than a moment shows how far it is; the progress
+// goes away with the window.
+TEST_F(CompilaWindowTest, ALongStoreShowsItsProgress) {
+    exec(rubricaPath, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                      "INSERT INTO DESTINATARI (COGNOMENOME, CELLULARE, ID_CAT, SOSPESO) "
+                      "SELECT 'Contatto ' || i, '+39340' || i, 2, 0 FROM n");
+    // Each row costs a few milliseconds of the engine's work.
+    exec(dbsmsPath, "CREATE TRIGGER slow AFTER INSERT ON MESSAGGI BEGIN "
+                    "SELECT count(*) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                    "WHERE i < 20000) SELECT i FROM n); END");
+    jet::DataControl msg;
+    CompilaWindow w(nullptr, &msg);
+    showActive(w);
+    w.compila().addSelected(rubIndex(w.compila(), "Clienti"));
+    click(w, "MyButton1");
+    child<QPlainTextEdit>(w, "Text1")->setPlainText("Ciao");
+    int shownAt = -1, maximum = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (auto* p : w.findChildren<QProgressDialog*>())
+            if (p->isVisible()) {
+                if (shownAt < 0)
+                    shownAt = p->value();
+                maximum = p->maximum();
+            }
+    });
+    watch.start();
+    click(w, "MyButton1");
+    watch.stop();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(messages(), 302);
+    EXPECT_GE(shownAt, 0) << "no progress was shown";
+    EXPECT_LT(shownAt, 302);
+    EXPECT_EQ(maximum, 302);
 }
