@@ -4,13 +4,16 @@
 // transaction, the same journal and flush settings. Each round times both
 // side by side on the same file; the report gives min/median/max of each and
 // of their ratio (the target is at most 3). Exit status 1 when the median
-// ratio is over 3.
+// ratio is over 3. With --grid a shown grid lists the outbox while it fills,
+// as in the main window.
 #include "desktop/compila.h"
 #include "desktop/module1.h"
 #include "platform/forms/scripted_boxes.h"
+#include "platform/jet/data_grid_model.h"
 #include "platform/jet/sqlite_handle.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
@@ -55,7 +59,7 @@ void emptyOutbox(const QString& dbsms) {
 }
 
 // The compose window's store, timed from "Avanti >>" to the rows in the file.
-double storeThroughCompila(const QString& folder) {
+double storeThroughCompila(const QString& folder, bool grid) {
     desktop::Compila c(folder);
     c.load();
     int category = -1;
@@ -68,6 +72,17 @@ double storeThroughCompila(const QString& folder) {
     c.text = QString::fromUtf8(kText);
     c.sender = QStringLiteral("Studio");
     jet::DataControl msg;
+    // As the main window's outbox pane shows MSG while the compose window
+    // stores through it.
+    std::unique_ptr<QTableView> view;
+    if (grid) {
+        view = std::make_unique<QTableView>();
+        auto* model = new jet::DataGridModel(msg, view.get());
+        model->setColumns({{QStringLiteral("DESTINATARIO"), QStringLiteral("Destinatario")},
+                           {QStringLiteral("CELLULARE"), QStringLiteral("Cellulare")}});
+        view->setModel(model);
+        view->show();
+    }
     QElapsedTimer t;
     t.start();
     if (c.store(msg) != desktop::Compila::StoreResult::Stored)
@@ -128,7 +143,9 @@ Stats stats(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool grid = app.arguments().contains(QStringLiteral("--grid"));
     QTemporaryDir dir;
     const QString dbsms = dir.filePath("DBSMS.MDB");
     const QString rubrica = dir.filePath("RUBRICA.MDB");
@@ -144,7 +161,7 @@ int main(int argc, char** argv) {
     std::vector<double> compila, bare, ratio;
     for (int round = 0; round < kRounds; ++round) {
         emptyOutbox(dbsms);
-        const double a = storeThroughCompila(dir.path());
+        const double a = storeThroughCompila(dir.path(), grid);
         emptyOutbox(dbsms);
         const double b = storeBare(dbsms);
         compila.push_back(a);
@@ -152,7 +169,8 @@ int main(int argc, char** argv) {
         ratio.push_back(a / b);
     }
     const Stats c = stats(compila), b = stats(bare), r = stats(ratio);
-    std::printf("storing one message for %d recipients, %d rounds (min / median / max)\n", kRecipients, kRounds);
+    std::printf("storing one message for %d recipients%s, %d rounds (min / median / max)\n", kRecipients,
+                grid ? " into a shown grid" : "", kRounds);
     std::printf("  compose window store: %8.1f / %8.1f / %8.1f ms\n", c.min, c.median, c.max);
     std::printf("  bare sqlite3 insert:  %8.1f / %8.1f / %8.1f ms\n", b.min, b.median, b.max);
     std::printf("  ratio:                %8.2f / %8.2f / %8.2f (target at most 3)\n", r.min, r.median, r.max);
