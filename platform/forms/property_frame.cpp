@@ -19,7 +19,9 @@ PropertyFrame::PropertyFrame(const QString& caption,
     tabs_ = new QTabWidget(this);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     cancel_ = forms::cancelButton("cancel", QStringLiteral("Annulla"), this);
-    apply_ = new QPushButton(QStringLiteral("&Applica"), this);
+    // Its access key is one no page uses: "&Applica" would take the A of
+    // the settings page's "P&assword:".
+    apply_ = new QPushButton(QStringLiteral("Appl&ica"), this);
     ok_->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -12,8 +12,10 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -49,9 +51,46 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     host.setPagesHandler(showPages);
-    std::string line;
-    while (std::getline(std::cin, line))
-        host.feed(QString::fromUtf8(line.data(), qsizetype(line.size())));
-    host.finish();
+    // Lines are read on a thread of their own and run here, one after the
+    // other: the windows a script opened (a help window) keep answering
+    // between lines and while the script waits for its next one. A line that
+    // comes while one runs (a frame waiting for a person runs an event loop
+    // of its own) waits for it to end.
+    // The script ends the host, not its last window.
+    app.setQuitOnLastWindowClosed(false);
+    std::deque<QString> pending;
+    bool running = false;
+    bool ended = false;
+    auto drain = [&] {
+        if (running)
+            return;
+        running = true;
+        while (!pending.empty()) {
+            const QString next = pending.front();
+            pending.pop_front();
+            host.feed(next);
+        }
+        running = false;
+        if (ended) {
+            host.finish();
+            QCoreApplication::quit();
+        }
+    };
+    std::thread reader([&] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
+            QMetaObject::invokeMethod(&app, [&, text] {
+                pending.push_back(text);
+                drain();
+            }, Qt::QueuedConnection);
+        }
+        QMetaObject::invokeMethod(&app, [&] {
+            ended = true;
+            drain();
+        }, Qt::QueuedConnection);
+    });
+    app.exec();
+    reader.join();
     return 0;
 }
