@@ -5,6 +5,7 @@
 #include "address_book/text_box_binding.h"
 #include "desktop/module1.h"
 #include "platform/forms/boxes.h"
+#include "platform/forms/lock_keys.h"
 #include "platform/forms/named_button.h"
 #include "platform/forms/twips.h"
 #include "platform/jet/data_control.h"
@@ -158,6 +159,32 @@ void CompilaWindow::build() {
         panels_[size_t(i)]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         status_->addWidget(panels_[size_t(i)], i == 0 || i == 4 || i == 5 ? 2 : 0);
     }
+    connect(&forms::LockKeys::instance(), &forms::LockKeys::changed, this, &CompilaWindow::showLocks);
+    showLocks();
+}
+
+// The lock panels show their text in full colour while the lock is on and
+// greyed while it is off. A state the display server does not tell leaves
+// its panel as it is.
+void CompilaWindow::showLocks() {
+    const forms::LockKeys& locks = forms::LockKeys::instance();
+    if (const auto caps = locks.capsLock())
+        panels_[1]->setEnabled(*caps);
+    panels_[2]->setEnabled(insert_);
+    if (const auto num = locks.numLock())
+        panels_[3]->setEnabled(*num);
+}
+
+void CompilaWindow::keyPressEvent(QKeyEvent* event) {
+    // Insert switches between inserting and overwriting, in this window's
+    // own state: no display server keeps it.
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        insert_ = !insert_;
+        text1_->setOverwriteMode(!insert_);
+        showLocks();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CompilaWindow::buildPhaseOne(QWidget* frame) {

@@ -17,6 +17,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
   qt6-translations-l10n
+  libxkbcommon-x11-dev libxcb-xkb-dev
 )
 
 install_packages() {

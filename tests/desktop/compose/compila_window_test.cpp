@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -336,4 +337,26 @@ TEST_F(CompilaWindowTest, ALongStoreShowsItsProgress) {
     EXPECT_GE(shownAt, 0) << "no progress was shown";
     EXPECT_LT(shownAt, 302);
     EXPECT_EQ(maximum, 302);
+}
+
+// INS follows the window's own Insert toggle; where no display server tells
+// the lock states (offscreen) the two lock panels keep their text as it is.
+TEST_F(CompilaWindowTest, InsertTogglesTheInsPanelAndOverwriting) {
+    CompilaWindow w;
+    showActive(w);
+    auto* text = child<QPlainTextEdit>(w, "Text1");
+    EXPECT_EQ(w.panelText(2), "BLOC MAIUSC");
+    EXPECT_EQ(w.panelText(3), "INS");
+    EXPECT_EQ(w.panelText(4), "BLOC NUM");
+    for (const char* name : {"Panel2", "Panel3", "Panel4"})
+        EXPECT_TRUE(child<QLabel>(w, name)->isEnabled()) << name;
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Insert);
+    EXPECT_FALSE(child<QLabel>(w, "Panel3")->isEnabled());
+    EXPECT_TRUE(text->overwriteMode());
+    QTest::keyClick(text, Qt::Key_Insert);
+    EXPECT_TRUE(child<QLabel>(w, "Panel3")->isEnabled());
+    EXPECT_FALSE(text->overwriteMode());
+    EXPECT_TRUE(child<QLabel>(w, "Panel2")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(w, "Panel4")->isEnabled());
 }
