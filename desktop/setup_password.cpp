@@ -93,7 +93,10 @@ void SetupPasswordWindow::onConferma() {
         setup_.conferma(text2_->text(), edited_);
     } catch (const std::exception& e) {
         const auto* jetError = dynamic_cast<const jet::JetError*>(&e);
-        forms::MsgBox(jetError ? jetError->userText() : QString::fromLocal8Bit(e.what()),
+        // The protection's errors are the library's English: detail only.
+        forms::MsgBox(jetError ? jetError->userText()
+                               : QStringLiteral("Impossibile salvare la password.\n\nDettaglio: ") +
+                                     QString::fromLocal8Bit(e.what()),
                       forms::vbExclamation | forms::vbOKOnly, programTitle());
         return;
     }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using desktop::CompilaWindow;
@@ -227,6 +228,11 @@ TEST_F(CompilaWindowTest, PhaseTwoTakesTextSenderAndDeferredMomentAndStores) {
     auto* calendar = child<QCalendarWidget>(w, "CALENDARIO");
     EXPECT_TRUE(calendar->isVisible());
     EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+    // Months and days in Italian, whatever the machine's own language.
+    calendar->setCurrentPage(2025, 3);
+    auto* month = calendar->findChild<QToolButton*>("qt_calendar_monthbutton");
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text().toLower(), "marzo");
     emit calendar->clicked(QDate(2025, 3, 5));
     EXPECT_EQ(date->displayText(), "05/03/2025");
     EXPECT_FALSE(calendar->isVisible());
