@@ -134,7 +134,9 @@ void LockKeys::read() {}
 
 LockKeys::~LockKeys() {
 #ifdef FORMS_HAVE_XKB
-    if (x11_)
+    // As a child of the application it may go after the application has
+    // left, taking its filters with it.
+    if (x11_ && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(x11_.get());
 #endif
 }

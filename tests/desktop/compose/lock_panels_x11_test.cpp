@@ -99,6 +99,16 @@ TEST(LockPanels, FollowCapsLockAndNumLockUnderX) {
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Under the sanitizers: the desktop session bus library that the X
+    // platform plugin loads keeps a buffer to the end; it is not ours.
+    test_support::TempDir dir;
+    QFile supp(dir.file(QStringLiteral("lsan.supp")));
+    ASSERT_TRUE(supp.open(QIODevice::WriteOnly));
+    supp.write("leak:libdbus-1.so\n");
+    supp.close();
+    QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               (lsan.isEmpty() ? QString() : lsan + u':') + QStringLiteral("suppressions=") + supp.fileName());
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral(XVFB_RUN),
