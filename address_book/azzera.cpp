@@ -70,7 +70,7 @@ QStringList DataReset::tab_azz(const ResetChoice& choice, ResetProgress& progres
         try {
             azione(data1, table, progress);
         } catch (const jet::JetError& e) {
-            failed << QLatin1String(table.caption) + QStringLiteral(": ") + e.text();
+            failed << QLatin1String(table.caption) + QStringLiteral(": ") + e.userText();
         }
     }
     return failed;

@@ -28,7 +28,7 @@ AzzeraWindow::AzzeraWindow(QWidget* parent) : QDialog(parent) {
     progress_ = std::make_unique<BarProgress>(barra_);
 
     auto* conferma = forms::namedButton("MyButton1", QStringLiteral("Conferma"));
-    auto* esci = forms::namedButton("MyButton2", QStringLiteral("Esci"));
+    auto* esci = forms::cancelButton("MyButton2", QStringLiteral("Esci"));
 
     auto* top = new QVBoxLayout(this);
     for (QCheckBox* c : {check1_, check5_, check2_, check3_, check4_})

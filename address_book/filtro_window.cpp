@@ -80,7 +80,7 @@ FiltroWindow::FiltroWindow(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Settore interesse"), combo4_);
 
     auto* conferma = forms::namedButton("MyButton1", QStringLiteral("Conferma"));
-    auto* esci = forms::namedButton("MyButton2", QStringLiteral("Esci"));
+    auto* esci = forms::cancelButton("MyButton2", QStringLiteral("Esci"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(conferma);
@@ -118,7 +118,7 @@ void openFiltro(QWidget* parent) {
         FiltroWindow filter(parent);
         filter.exec();
     } catch (const jet::JetError& e) {
-        forms::MsgBox(e.text(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
     }
 }
 

@@ -291,7 +291,7 @@ RubricaCard::SaveResult RubricaCard::conserva() {
         rs.update();
     } catch (const jet::JetError& e) {
         ignoringErrors([&] { rs.cancelUpdate(); });
-        forms::MsgBox(e.text(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
         return SaveResult::Failed;
     }
     return SaveResult::Saved;

@@ -7,6 +7,7 @@
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 #include "platform/jet/jet_error.h"
+#include "platform/vbrt/regional.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -61,7 +62,7 @@ RubricaWindow::RubricaWindow(QWidget* parent) : QDialog(parent) {
             try {
                 card_.reloadList(closed);
             } catch (const jet::JetError& e) {
-                forms::MsgBox(e.text(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+                forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
             }
             push();
         });
@@ -94,6 +95,8 @@ void RubricaWindow::build() {
     check2_->setObjectName(QStringLiteral("Check2"));
     calendar_ = new QCalendarWidget;
     calendar_->setObjectName(QStringLiteral("CALENDARIO"));
+    // Months and days named as the regional settings name them.
+    calendar_->setLocale(vbrt::regionalSettings());
     calendar_->hide();
 
     auto* editCategories = forms::namedButton("MyButton1", QStringLiteral("..."));
@@ -102,7 +105,7 @@ void RubricaWindow::build() {
     auto* calendarBirthday = forms::namedButton("MyButton5", QStringLiteral("..."));
     auto* calendarAnniversary = forms::namedButton("MyButton6", QStringLiteral("..."));
     auto* conferma = forms::namedButton("MyButton2", QStringLiteral("Conferma"));
-    auto* esci = forms::namedButton("MyButton3", QStringLiteral("Esci"));
+    auto* esci = forms::cancelButton("MyButton3", QStringLiteral("Esci"));
 
     auto row = [](QWidget* a, QWidget* b) {
         auto* w = new QWidget;
@@ -186,6 +189,8 @@ void RubricaWindow::build() {
         else if (target == 2)
             dt2_->setFocus();
         calendar_->hide();
+        // The card grew to show the calendar; it gives the room back.
+        adjustSize();
     });
     connect(conferma, &QPushButton::clicked, this, &RubricaWindow::onConferma);
     connect(esci, &QPushButton::clicked, this, &QDialog::reject);
@@ -280,7 +285,7 @@ bool openRubrica(QWidget* parent) {
         RubricaWindow card(parent);
         return card.exec() == QDialog::Accepted;
     } catch (const jet::JetError& e) {
-        forms::MsgBox(e.text(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
         return false;
     }
 }

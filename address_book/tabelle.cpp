@@ -46,7 +46,7 @@ bool TabelleEditor::aggiungi(const QString& description) {
             rs.cancelUpdate();
         } catch (const jet::JetError&) {
         }
-        forms::MsgBox(e.text(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
         return false;
     }
     data1_.refresh();

@@ -41,7 +41,7 @@ TabelleWindow::TabelleWindow(QWidget* parent) : QDialog(parent) {
     text1_->setMaxLength(255);
     auto* add = forms::namedButton("MyButton1", QStringLiteral("Aggiungi all'elenco"));
     auto* del = forms::namedButton("MyButton3", QStringLiteral("Elimina dall'elenco"));
-    auto* esci = forms::namedButton("MyButton2", QStringLiteral("Esci"));
+    auto* esci = forms::cancelButton("MyButton2", QStringLiteral("Esci"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);
@@ -66,7 +66,7 @@ void openTabelle(QWidget* parent, const std::function<void(int tipo)>& reload) {
         closed = editor.editor().closingList();
         editor.exec();
     } catch (const jet::JetError& e) {
-        forms::MsgBox(e.text(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
         // The card's list is rebuilt all the same, as after any closing.
         const int tipo = desktop::module1().TIPO_TAB.toInt();
         closed = tipo >= 1 && tipo <= 3 ? tipo : 0;

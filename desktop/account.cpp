@@ -16,7 +16,8 @@ bool AccountDialog::confirm(const Account& account, QString* error) {
     } catch (const std::exception& e) {
         // The protection's key cannot be made or read.
         if (error)
-            *error = QString::fromLocal8Bit(e.what());
+            *error = QStringLiteral("Impossibile proteggere la password dell'account.\n\nDettaglio: ") +
+                     QString::fromLocal8Bit(e.what());
         return false;
     }
     m.ACC_LOGIN = account.login;

@@ -24,7 +24,7 @@ AccountWindow::AccountWindow(const PasswordProtection& protection, QWidget* pare
     Text2 = new QLineEdit(this);
     Text2->setEchoMode(QLineEdit::Password);
     MyButton1 = forms::namedButton("MyButton1", QStringLiteral("Conferma"), this);
-    MyButton2 = forms::namedButton("MyButton2", QStringLiteral("Esci"), this);
+    MyButton2 = forms::cancelButton("MyButton2", QStringLiteral("Esci"), this);
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Utente"), Text1);
     form->addRow(QStringLiteral("Password"), Text2);

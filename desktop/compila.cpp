@@ -104,6 +104,7 @@ void Compila::load() {
     RUBRICA.setConnect(m.CONNECT_DB.toString());
     RUBRICA.setDatabaseName(m.PATH_RUBRICA.toString());
     dest_.clear();
+    destNumbers_.clear();
     rub_.clear();
     rubCount_ = 0;
     text.clear();
@@ -170,17 +171,23 @@ void Compila::applyFilter() {
     fillContacts(RUBRICA.recordset());
 }
 
+// Numbers compare without surrounding blanks and without regard to case.
+QString Compila::numberKey(const QString& number) {
+    return trimBlanks(number).toCaseFolded();
+}
+
 bool Compila::isRecipient(const QString& number) const {
-    const QString wanted = trimBlanks(number);
-    for (const ComposeRow& r : dest_)
-        if (trimBlanks(r.key).compare(wanted, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return destNumbers_.contains(numberKey(number));
 }
 
 void Compila::append(const ComposeRow& row) {
     if (!isRecipient(row.key))
-        dest_.push_back({row.name, row.key, false});
+        pushRecipient({row.name, row.key, false});
+}
+
+void Compila::pushRecipient(const ComposeRow& row) {
+    dest_.push_back(row);
+    destNumbers_.insert(numberKey(row.key));
 }
 
 void Compila::addSelected(int rubRow) {
@@ -218,12 +225,15 @@ void Compila::addAll() {
 }
 
 void Compila::removeRecipient(int destRow) {
-    if (destRow >= 0 && destRow < int(dest_.size()))
+    if (destRow >= 0 && destRow < int(dest_.size())) {
+        destNumbers_.remove(numberKey(dest_[destRow].key));
         dest_.erase(dest_.begin() + destRow);
+    }
 }
 
 void Compila::removeAll() {
     dest_.clear();
+    destNumbers_.clear();
 }
 
 Compila::TypedResult Compila::addTyped(QString& box) {
@@ -238,7 +248,7 @@ Compila::TypedResult Compila::addTyped(QString& box) {
         exclamation(QStringLiteral("Il numero è già presente in tabella."));
         return TypedResult::Duplicate;
     }
-    dest_.push_back({QString(), box, false});
+    pushRecipient({QString(), box, false});
     box = QStringLiteral("+39");
     return TypedResult::Added;
 }
@@ -375,50 +385,73 @@ void Compila::conserva(jet::DataControl& msg, int& written) {
     msg.refresh();
     jet::Recordset& rs = msg.recordset();
 
-    using Fields = std::vector<std::pair<QString, QVariant>>;
-    auto rowFor = [this](const ComposeRow& r) {
-        Fields f;
-        f.emplace_back(QStringLiteral("DATA"), now());
-        f.emplace_back(QStringLiteral("DESTINATARIO"),
-                       trimBlanks(r.name).isEmpty() ? QStringLiteral(" ") : r.name);
-        f.emplace_back(QStringLiteral("CELLULARE"),
-                       trimBlanks(r.key).isEmpty() ? QStringLiteral(" ") : r.key);
-        f.emplace_back(QStringLiteral("TESTO"), withCrLf(text));
-        f.emplace_back(QStringLiteral("MITTENTE"), sender);
-        f.emplace_back(QStringLiteral("NOTIFICA"), 0);
-        f.emplace_back(QStringLiteral("TIPO"), 1);
-        f.emplace_back(QStringLiteral("TIPOINVIO"), tipoInvio);
-        if (tipoInvio == 1)
-            f.emplace_back(QStringLiteral("DATAINVIO"), deliveryText());
-        return f;
+    auto indexOf = [&rs](const QString& name) {
+        const int index = rs.fieldIndex(name);
+        if (index < 0)
+            throw jet::JetError(jet::errItemNotFound,
+                                QStringLiteral("Item not found in this collection (field '%1').").arg(name));
+        return index;
     };
     // Whatever the table would refuse (a field too small, a missing field)
-    // is found before the first row is written, so a message is stored for
-    // all of its recipients or for none.
+    // is found before the first row is written. What every row shares is
+    // worked out and checked once; the message's rows are created together
+    // and carry one moment in DATA.
+    std::vector<std::pair<int, QVariant>> shared;
+    auto share = [&](const QString& name, const QVariant& value) {
+        const int index = indexOf(name);
+        jet::toStorage(rs.fieldKind(index), value, name);
+        shared.emplace_back(index, value);
+    };
+    share(QStringLiteral("DATA"), now());
+    share(QStringLiteral("TESTO"), withCrLf(text));
+    share(QStringLiteral("MITTENTE"), sender);
+    share(QStringLiteral("NOTIFICA"), 0);
+    share(QStringLiteral("TIPO"), 1);
+    share(QStringLiteral("TIPOINVIO"), tipoInvio);
+    if (tipoInvio == 1)
+        share(QStringLiteral("DATAINVIO"), deliveryText());
+    const QString nameField = QStringLiteral("DESTINATARIO");
+    const QString numberField = QStringLiteral("CELLULARE");
+    const int nameIndex = indexOf(nameField);
+    const int numberIndex = indexOf(numberField);
+    auto nameOf = [](const ComposeRow& r) { return trimBlanks(r.name).isEmpty() ? QStringLiteral(" ") : r.name; };
+    auto numberOf = [](const ComposeRow& r) { return trimBlanks(r.key).isEmpty() ? QStringLiteral(" ") : r.key; };
     for (const ComposeRow& r : dest_) {
-        for (const auto& [name, value] : rowFor(r)) {
-            const int index = rs.fieldIndex(name);
-            if (index < 0)
-                throw jet::JetError(
-                    jet::errItemNotFound,
-                    QStringLiteral("Item not found in this collection (field '%1').").arg(name));
-            jet::toStorage(rs.fieldKind(index), value, name);
-        }
+        jet::toStorage(rs.fieldKind(nameIndex), nameOf(r), nameField);
+        jet::toStorage(rs.fieldKind(numberIndex), numberOf(r), numberField);
     }
-    for (const ComposeRow& r : dest_) {
-        try {
+    // One transaction: a row for every recipient or, when one cannot be
+    // written, for none; and one wait for the disk instead of one a row.
+    // The rows appear in MSG as they are added.
+    const int total = int(dest_.size());
+    int added = 0;
+    rs.beginTrans();
+    try {
+        for (const ComposeRow& r : dest_) {
             rs.addNew();
-            for (const auto& [name, value] : rowFor(r))
-                rs.setField(name, value);
+            for (const auto& [index, value] : shared)
+                rs.setField(index, value);
+            rs.setField(nameIndex, nameOf(r));
+            rs.setField(numberIndex, numberOf(r));
             rs.update();
-        } catch (...) {
-            if (rs.editMode() != jet::Recordset::EditMode::None)
-                rs.cancelUpdate();
-            throw;
+            ++added;
+            if (progress)
+                progress(added, total);
         }
-        ++written;
-        msg.refresh();
+        rs.commitTrans();
+    } catch (...) {
+        if (rs.editMode() != jet::Recordset::EditMode::None)
+            rs.cancelUpdate();
+        rs.rollback();
+        // The rows rolled back leave MSG too.
+        try {
+            msg.refresh();
+        } catch (const jet::JetError&) {
+        }
+        throw;
     }
+    written = added;
+    msg.refresh();
 }
 
 Compila::StoreResult Compila::store(jet::DataControl& msg) {
@@ -451,10 +484,8 @@ Compila::StoreResult Compila::store(jet::DataControl& msg) {
     try {
         conserva(msg, written);
     } catch (const jet::JetError& e) {
-        // The rows written stay in the outbox; their recipients leave the
-        // list so that trying again does not send them the message twice.
-        dest_.erase(dest_.begin(), dest_.begin() + written);
-        exclamation(QStringLiteral("Impossibile memorizzare il messaggio: ") + e.text());
+        // Nothing was stored: the list stays whole for another try.
+        exclamation(QStringLiteral("Impossibile memorizzare il messaggio: ") + e.userText());
         return StoreResult::Failed;
     }
     SAVE();

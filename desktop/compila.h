@@ -3,6 +3,7 @@
 #include "platform/jet/data_control.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -131,17 +132,19 @@ public:
 
     enum class StoreResult { NoText, NoDate, BadDate, NoTime, BadTime, Failed, Stored };
     // "Avanti >>" in phase two: the checks (each failing one after its box),
-    // conserva through msg, then SAVE. Failed: a row could not be written
-    // (reported); the recipients whose rows were written have left the
-    // recipients list, so a second try stores only the others. Stored: the
-    // window closes.
+    // conserva through msg, then SAVE. Failed: the rows could not be written
+    // (reported); none was stored and the recipients list is whole, so a
+    // second try stores the message once for everyone. Stored: the window
+    // closes.
     StoreResult store(jet::DataControl& msg);
 
-    // The outbox rows through msg, one per recipient in list order; the
-    // values are checked against the table's fields before the first row is
-    // written. written counts the rows saved, also when a later one fails
-    // with JetError.
+    // The outbox rows through msg, one per recipient in list order, in one
+    // transaction; the values are checked against the table's fields before
+    // the first row is written. written counts the rows stored: all of them,
+    // or 0 when one fails with JetError.
     void conserva(jet::DataControl& msg, int& written);
+    // Told after each row conserva adds: the rows added and the total.
+    std::function<void(int done, int total)> progress;
     // Adds the sender to MITTENTI.DAT unless it is empty or already listed
     // (exactly). False, after a box, when the file cannot be written.
     bool SAVE();
@@ -159,11 +162,16 @@ public:
 private:
     void fillContacts(jet::Recordset& rs);
     void append(const ComposeRow& row);
+    void pushRecipient(const ComposeRow& row);
+    static QString numberKey(const QString& number);
 
     QString programFolder_;
     QString mittentiPath_;
     jet::DataControl RUBRICA;
     std::vector<ComposeRow> rub_, dest_;
+    // The numberKey of every recipient, so that a category of thousands of
+    // contacts is added in one pass rather than one list scan a contact.
+    QSet<QString> destNumbers_;
     int rubCount_ = 0;
     ListMode mode_ = ListMode::Full;
     Phase phase_ = Phase::One;

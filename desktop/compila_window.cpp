@@ -5,10 +5,12 @@
 #include "desktop/common/module1.h"
 #include "desktop/common/text_box_binding.h"
 #include "platform/forms/boxes.h"
+#include "platform/forms/lock_keys.h"
 #include "platform/forms/named_button.h"
 #include "platform/forms/twips.h"
 #include "platform/jet/data_control.h"
 #include "platform/jet/jet_error.h"
+#include "platform/vbrt/regional.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -31,6 +34,9 @@ namespace desktop {
 namespace {
 
 using forms::twipsToPixels;
+
+// How long storing may take before its progress shows.
+constexpr int kProgressAfterMs = 500;
 
 // The geometry of the two phases, in twips: window width and height, the
 // top edge of the three buttons and their left edges.
@@ -94,7 +100,7 @@ CompilaWindow::CompilaWindow(QWidget* parent, jet::DataControl* msg, const QStri
     try {
         core_.load();
     } catch (const jet::JetError& e) {
-        error = e.text();
+        error = e.userText();
     }
     combo1_->addItems(core_.senders);
     combo1_->setEditText(core_.sender);
@@ -134,7 +140,7 @@ void CompilaWindow::build() {
 
     button9_ = forms::namedButton("MyButton9", QStringLiteral("<< Indietro"), this);
     button1_ = forms::namedButton("MyButton1", QStringLiteral("Avanti >>"), this);
-    button2_ = forms::namedButton("MyButton2", QStringLiteral("Esci"), this);
+    button2_ = forms::cancelButton("MyButton2", QStringLiteral("Esci"), this);
     connect(button9_, &QPushButton::clicked, this, [this] {
         pullPhaseTwo();
         core_.back();
@@ -153,6 +159,32 @@ void CompilaWindow::build() {
         panels_[size_t(i)]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         status_->addWidget(panels_[size_t(i)], i == 0 || i == 4 || i == 5 ? 2 : 0);
     }
+    connect(&forms::LockKeys::instance(), &forms::LockKeys::changed, this, &CompilaWindow::showLocks);
+    showLocks();
+}
+
+// The lock panels show their text in full colour while the lock is on and
+// greyed while it is off. A state the display server does not tell leaves
+// its panel as it is.
+void CompilaWindow::showLocks() {
+    const forms::LockKeys& locks = forms::LockKeys::instance();
+    if (const auto caps = locks.capsLock())
+        panels_[1]->setEnabled(*caps);
+    panels_[2]->setEnabled(insert_);
+    if (const auto num = locks.numLock())
+        panels_[3]->setEnabled(*num);
+}
+
+void CompilaWindow::keyPressEvent(QKeyEvent* event) {
+    // Insert switches between inserting and overwriting, in this window's
+    // own state: no display server keeps it.
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        insert_ = !insert_;
+        text1_->setOverwriteMode(!insert_);
+        showLocks();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CompilaWindow::buildPhaseOne(QWidget* frame) {
@@ -214,7 +246,7 @@ void CompilaWindow::buildPhaseOne(QWidget* frame) {
         try {
             core_.addSelected(rub_->indexOfTopLevelItem(chosen.first()));
         } catch (const jet::JetError& e) {
-            report(e.text());
+            report(e.userText());
         }
         showDest();
     });
@@ -296,6 +328,8 @@ void CompilaWindow::buildPhaseTwo(QWidget* frame) {
 
     calendar_ = new QCalendarWidget(this);
     calendar_->setObjectName(QStringLiteral("CALENDARIO"));
+    // Months and days named as the regional settings name them.
+    calendar_->setLocale(vbrt::regionalSettings());
     calendar_->hide();
 
     connect(text1_, &QPlainTextEdit::textChanged, this, &CompilaWindow::onTextChanged);
@@ -332,7 +366,7 @@ void CompilaWindow::loadR(const QString& ricerca) {
         core_.loadR(ricerca);
     } catch (const jet::JetError& e) {
         showRub();
-        report(e.text());
+        report(e.userText());
         return;
     }
     showRub();
@@ -424,7 +458,26 @@ void CompilaWindow::onAvanti() {
         return;
     }
     pullPhaseTwo();
-    switch (core_.store(*msg_)) {
+    // A message for thousands of recipients takes a while to store: past a
+    // moment the window says how far it is.
+    QProgressDialog storing(QStringLiteral("Memorizzazione dei messaggi in corso..."), QString(), 0, 1, this);
+    storing.setWindowTitle(windowTitle());
+    storing.setWindowModality(Qt::WindowModal);
+    storing.setMinimumDuration(kProgressAfterMs);
+    storing.setAutoReset(false);
+    storing.setValue(0);
+    core_.progress = [&storing](int done, int total) {
+        // The bar moves in steps of a hundredth: each step lets the screen
+        // repaint, which would cost more than the rows themselves.
+        if (done != total && done % std::max(1, total / 100) != 0)
+            return;
+        storing.setMaximum(total);
+        storing.setValue(done);
+    };
+    const Compila::StoreResult result = core_.store(*msg_);
+    core_.progress = nullptr;
+    storing.close();
+    switch (result) {
     case Compila::StoreResult::NoDate:
     case Compila::StoreResult::BadDate:
         focusBox(dt1_, Compila::kUntouchedDate);
@@ -453,7 +506,7 @@ void CompilaWindow::onFiltro() {
         core_.applyFilter();
     } catch (const jet::JetError& e) {
         showRub();
-        report(e.text());
+        report(e.userText());
         return;
     }
     showRub();

@@ -49,6 +49,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build();
@@ -65,6 +66,7 @@ private:
     void onAddTyped();
     void onTextChanged();
     void report(const QString& error);
+    void showLocks();
 
     Compila core_;
     std::unique_ptr<jet::DataControl> ownMsg_;
@@ -82,6 +84,7 @@ private:
     QStatusBar* status_;
     std::array<QLabel*, 6> panels_{};
     QString lastText_;
+    bool insert_ = true; // Insert toggles it; false: typing overwrites
 };
 
 // The main window's "Nuovo SMS": shows the compose window modally; true when

@@ -51,7 +51,7 @@ QString checkDatabase(const QString& path, const QList<TableUse>& tables) {
                         .arg(f, QLatin1String(use.table));
         }
     } catch (const jet::JetError& e) {
-        return e.text();
+        return e.userText();
     }
     return {};
 }
@@ -171,12 +171,11 @@ Desktop::LoadOutcome Desktop::load(const QDate& today) {
             c->setDatabaseName(m.PATH_DBSMS);
         }
         WINDOW = 1;
-        MSG.setRecordSource(folderQuery(3));
-        MSG.refresh();
+        bindFolder(3);
     } catch (const jet::JetError& e) {
         // Another program changed or locked a file between the check and
         // here; the load cannot go on without it.
-        forms::MsgBox(QStringLiteral("Impossibile usare i database del programma:\n") + e.text(),
+        forms::MsgBox(QStringLiteral("Impossibile usare i database del programma:\n") + e.userText(),
                       forms::vbCritical | forms::vbOKOnly, programTitle());
         return LoadOutcome::Ended;
     }
@@ -286,20 +285,36 @@ void Desktop::calcola(int TIPO) {
 
 void Desktop::nodeClick(int index) {
     nascondi();
-    static const Pane panes[] = {Pane::fsmsuscita, Pane::fsmsinviata, Pane::fsmseliminati};
     if (index >= 2 && index <= 4) {
-        setPaneVisible(panes[index - 2], true);
-        MSG.setRecordSource(folderQuery(index));
         try {
-            MSG.refresh();
+            showFolder(index);
         } catch (const jet::JetError& e) {
-            forms::MsgBox(e.text(), forms::vbExclamation | forms::vbOKOnly, programTitle());
+            forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, programTitle());
         }
         calcola(index);
     }
     if (index >= 1 && index <= 4)
         WINDOW = qint16(index);
     emit changed();
+}
+
+void Desktop::showFolder(int node, const QString& source) {
+    static const Pane panes[] = {Pane::fsmsuscita, Pane::fsmsinviata, Pane::fsmseliminati};
+    nascondi();
+    setPaneVisible(panes[node - 2], true);
+    bindFolder(node, source);
+}
+
+void Desktop::bindFolder(int node, const QString& source) {
+    // Set before the read: a failing read leaves MSG empty but bound here.
+    shownFolder_ = node;
+    MSG.setRecordSource(source.isEmpty() ? folderQuery(node) : source);
+    MSG.refresh();
+}
+
+void Desktop::reread() {
+    ignoringErrors([&] { MSG.refresh(); });
+    calcola(0);
 }
 
 bool Desktop::groupClick(int index) {

@@ -95,6 +95,16 @@ public:
     void calcola(int TIPO);
     // A click on a tree node (1 root, 2 outbox, 3 sent, 4 deleted).
     void nodeClick(int index);
+    // Shows the pane of the folder of tree node 2, 3 or 4 alone and binds
+    // MSG to the folder (its list, or `source` in another order) and reads it. Every path that changes the folder MSG
+    // holds goes through here, so that the deletions know which folder the
+    // panes list: WINDOW keeps only the node last clicked.
+    void showFolder(int node, const QString& source = {});
+    // The tree node of the folder MSG holds (0 before the load).
+    int shownFolder() const { return shownFolder_; }
+    // MSG and the folder counts read again after a change made outside them
+    // (the data reset), so that nothing gone from the file is still listed.
+    void reread();
     // A click on a shortcut-bar group; true when the program is to end.
     bool groupClick(int index);
     void ck_status();
@@ -124,7 +134,7 @@ public:
     int progressValue() const { return progressValue_; }
 
     // Deletion (desktop_delete.cpp): the selected message of MSG, moved to
-    // the deleted folder or, in that folder (WINDOW 4), removed for good.
+    // the deleted folder or, when MSG holds that folder, removed for good.
     void MyButton3_Click();
     // "Tutta la cartella selezionata": every row of MSG, after a question.
     void canc_Click();
@@ -137,8 +147,11 @@ signals:
 
 private:
     void setNode(int index, qint64 count);
+    // showFolder without the panes: the load binds the sent folder unseen.
+    void bindFolder(int node, const QString& source = {});
 
     QString programFolder_;
+    int shownFolder_ = 0;
     std::array<QString, 5> panels_;
     QString panel3Picture_;
     std::array<Node, 4> nodes_;
@@ -153,7 +166,7 @@ private:
     struct LoopScope;
     friend struct LoopScope;
     void setProgress(bool visible, int maximum, int value);
-    void walkRows(const QString& folder, const QString& rows, const std::function<bool()>& step);
+    void walkRows(int folder, const QString& rows, const std::function<bool()>& step);
     // One outbox row of LOOP_ through the gateway window; false when the
     // loop must stop. With logSync, a sent row's write goes to the disk
     // while the credit is asked for, and is there before the next send.

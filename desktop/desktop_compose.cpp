@@ -6,10 +6,9 @@
 namespace desktop {
 
 void DesktopWindow::MyButton1_Click() {
-    logic_.nascondi();
-    logic_.setPaneVisible(Pane::fsmsuscita, true);
-    logic_.MSG.setRecordSource(QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=1 ORDER BY DATA DESC"));
-    logic_.MSG.refresh();
+    if (!canOpenWindows())
+        return;
+    logic_.showFolder(2);
     sync();
     openCompila(this, &logic_.MSG);
     // Counted whatever the window stored: calcola also keeps INUSCITA for the send button.

@@ -1,6 +1,8 @@
 // Deletion in the main window: the selected message, or every message of the
 // folder MSG holds. Outside the deleted folder a message moves there (TIPO 3);
-// in it (WINDOW 4) it is removed for good.
+// in it it is removed for good. Which folder that is comes from MSG itself,
+// never from the tree node last clicked: "Nuovo SMS" and the loops change the
+// folder shown without a click, and removing outbox rows for good is data lost.
 #include "desktop/desktop_delete.h"
 
 #include "desktop/common/module1.h"
@@ -23,7 +25,9 @@ void deleteCurrent(jet::Recordset& rs, bool forGood) {
     try {
         rs.update();
     } catch (...) {
-        rs.cancelUpdate();
+        // A failing update may already have ended the edit.
+        if (rs.editMode() != jet::Recordset::EditMode::None)
+            rs.cancelUpdate();
         throw;
     }
 }
@@ -31,7 +35,7 @@ void deleteCurrent(jet::Recordset& rs, bool forGood) {
 // A failing database step ends the command with the engine's message; what
 // was done before it stays done.
 void report(const jet::JetError& e) {
-    forms::MsgBox(e.text(), forms::vbExclamation | forms::vbOKOnly, programTitle());
+    forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, programTitle());
 }
 
 } // namespace
@@ -42,13 +46,17 @@ QString emptyFolderQuestion() {
 
 void Desktop::MyButton3_Click() {
     jet::Recordset& rs = MSG.recordset();
+    const bool forGood = shownFolder() == 4;
     try {
-        if (rs.isOpen() && !rs.eof() && !rs.bof()) {
-            deleteCurrent(rs, WINDOW == 4);
-            MSG.refresh();
-        }
+        if (rs.isOpen() && !rs.eof() && !rs.bof())
+            deleteCurrent(rs, forGood);
     } catch (const jet::JetError& e) {
         report(e);
+    }
+    // Also after a failure: a row gone from the file leaves the grid.
+    try {
+        MSG.refresh();
+    } catch (const jet::JetError&) {
     }
     calcola(0);
 }
@@ -58,17 +66,21 @@ void Desktop::canc_Click() {
                       programTitle()) != forms::vbYes)
         return;
     jet::Recordset& rs = MSG.recordset();
+    const bool forGood = shownFolder() == 4;
     try {
         if (rs.isOpen() && rs.recordCount() > 0) {
             rs.moveFirst();
             while (!rs.eof()) {
-                deleteCurrent(rs, WINDOW == 4);
+                deleteCurrent(rs, forGood);
                 rs.moveNext();
             }
         }
-        MSG.refresh();
     } catch (const jet::JetError& e) {
         report(e);
+    }
+    try {
+        MSG.refresh();
+    } catch (const jet::JetError&) {
     }
     calcola(0);
 }

@@ -52,14 +52,20 @@ void DesktopWindow::MyButton4_Click() {
 }
 
 void DesktopWindow::MyButton3_Click() {
+    if (!canOpenWindows())
+        return;
     logic_.MyButton3_Click();
 }
 
 void DesktopWindow::canc_Click() {
+    if (!canOpenWindows())
+        return;
     logic_.canc_Click();
 }
 
 void DesktopWindow::messageDblClick(MessageGrid) {
+    if (!canOpenWindows())
+        return;
     VisMsgWindow viewer(logic_.MSG.recordset(), this);
     viewer.exec();
 }

@@ -78,10 +78,10 @@ bool DesktopWindow::runSearch(SearchReport report) {
         // load) is told at the first key.
         if (report == SearchReport::Never)
             return false;
-        const bool tell = report == SearchReport::Always || e.text() != searchError_;
-        searchError_ = e.text();
+        const bool tell = report == SearchReport::Always || e.userText() != searchError_;
+        searchError_ = e.userText();
         if (tell)
-            forms::MsgBox(QStringLiteral("Impossibile leggere la rubrica:\n") + e.text(),
+            forms::MsgBox(QStringLiteral("Impossibile leggere la rubrica:\n") + e.userText(),
                           forms::vbExclamation | forms::vbOKOnly, programTitle());
         return false;
     }
@@ -91,7 +91,7 @@ void DesktopWindow::refreshRubrica() {
     try {
         logic_.Data1.refresh();
     } catch (const jet::JetError& e) {
-        forms::MsgBox(QStringLiteral("Impossibile leggere la rubrica:\n") + e.text(),
+        forms::MsgBox(QStringLiteral("Impossibile leggere la rubrica:\n") + e.userText(),
                       forms::vbExclamation | forms::vbOKOnly, programTitle());
     }
 }
@@ -106,6 +106,8 @@ void DesktopWindow::filtro_rub() {
 }
 
 void DesktopWindow::MyButton5_Click() {
+    if (!canOpenWindows())
+        return;
     prepareNewContact();
     address_book::openRubrica(this);
     // The current query again: a filtered list stays filtered.
@@ -113,10 +115,12 @@ void DesktopWindow::MyButton5_Click() {
 }
 
 void DesktopWindow::MyButton6_Click() {
+    if (!canOpenWindows())
+        return;
     try {
         deleteCurrentContact(logic_.Data1);
     } catch (const jet::JetError& e) {
-        forms::MsgBox(QStringLiteral("Impossibile cancellare il contatto:\n") + e.text(),
+        forms::MsgBox(QStringLiteral("Impossibile cancellare il contatto:\n") + e.userText(),
                       forms::vbExclamation | forms::vbOKOnly, programTitle());
         refreshRubrica();
     }
@@ -124,6 +128,8 @@ void DesktopWindow::MyButton6_Click() {
 
 // The grid keeps the row as it was read until the next query or refresh.
 void DesktopWindow::MyButton7_Click() {
+    if (!canOpenWindows())
+        return;
     if (prepareModifyContact(logic_.Data1))
         address_book::openRubrica(this);
 }
@@ -138,11 +144,20 @@ void DesktopWindow::Text1_Changed() {
 }
 
 void DesktopWindow::Password1_Click() {
+    if (!canOpenWindows())
+        return;
     openSetupPassword(this);
 }
 
 void DesktopWindow::filedati_Click() {
+    if (!canOpenWindows())
+        return;
     address_book::openAzzera(this);
+    // Whatever the reset emptied, the grids, the counts and the address
+    // book show what the files now hold.
+    logic_.reread();
+    refreshRubrica();
+    sync();
 }
 
 } // namespace desktop

@@ -19,7 +19,6 @@ namespace {
 using vbrt::ignoringErrors;
 
 const QString kOutbox = QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=1 ");
-const QString kSentFolder = QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=2 ORDER BY DATA DESC");
 const QString kToRefresh = QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=2 AND NOTIFICA<>1");
 
 } // namespace
@@ -108,7 +107,7 @@ void Desktop::invia() {
     jet::LogSync logSync;
     bool deferred = false;
     bool asked = false;
-    walkRows(kOutbox, kOutbox, [&] {
+    walkRows(2, kOutbox, [&] {
         // A sent row must be on the disk before the next message leaves
         // (else a crash of the system could have it sent again), but the
         // wait for the disk need not hold up the credit query meanwhile.
@@ -120,15 +119,13 @@ void Desktop::invia() {
     });
 }
 
-// Shows `folder` in MSG and walks `rows` through the loop's own record set,
+// Shows the folder of tree node `folder` in MSG and walks `rows` through the loop's own record set,
 // so that what the user clicks meanwhile cannot move the loop; the progress
 // bar follows each row, and a step returning false ends the walk.
-void Desktop::walkRows(const QString& folder, const QString& rows, const std::function<bool()>& step) {
+void Desktop::walkRows(int folder, const QString& rows, const std::function<bool()>& step) {
     const Module1& m = module1();
-    ignoringErrors([&] {
-        MSG.setRecordSource(folder);
-        MSG.refresh();
-    });
+    // The send loop lists the outbox in the order it sends it.
+    ignoringErrors([&] { showFolder(folder, folder == 2 ? kOutbox : QString()); });
     int count = 0;
     jet::Recordset& rs = LOOP_.recordset();
     ignoringErrors([&] {
@@ -211,9 +208,7 @@ void Desktop::MyButton4_Click() {
     if (loopRunning_)
         return;
     LoopScope scope(*this);
-    nascondi();
-    setPaneVisible(Pane::fsmsinviata, true);
-    walkRows(kSentFolder, kToRefresh, [this] {
+    walkRows(3, kToRefresh, [this] {
         refreshRow();
         return true;
     });

@@ -274,6 +274,18 @@ void DesktopWindow::sync() {
     fsmsinviata->setVisible(logic_.paneVisible(Pane::fsmsinviata));
     fsmseliminati->setVisible(logic_.paneVisible(Pane::fsmseliminati));
     frubrica->setVisible(logic_.paneVisible(Pane::frubrica));
+    // The tree marks the folder the pane lists, whichever path showed it.
+    const int shown = logic_.shownFolder();
+    const bool listing = logic_.paneVisible(Pane::fsmsuscita) || logic_.paneVisible(Pane::fsmsinviata) ||
+                         logic_.paneVisible(Pane::fsmseliminati);
+    if (listing && shown >= 2 && shown <= 4 && nodes_[shown - 1])
+        treeMail->setCurrentItem(nodes_[shown - 1]);
+    for (QWidget* opener : {static_cast<QWidget*>(MyButton1), static_cast<QWidget*>(MyButton3),
+                            static_cast<QWidget*>(MyButton5), static_cast<QWidget*>(MyButton6),
+                            static_cast<QWidget*>(MyButton7)})
+        opener->setEnabled(canOpenWindows());
+    for (QMenu* menu : {Configurazione, conf})
+        menu->menuAction()->setEnabled(canOpenWindows());
     MyButton2->setEnabled(logic_.sendEnabled());
     MyButton4->setEnabled(logic_.refreshEnabled());
     for (int i = 0; i < 5; ++i)
@@ -341,11 +353,15 @@ void DesktopWindow::closeEvent(QCloseEvent* event) {
 }
 
 void DesktopWindow::Account1_Click() {
+    if (!canOpenWindows())
+        return;
     AccountWindow dialog(this);
     dialog.exec();
 }
 
 void DesktopWindow::opz_Click() {
+    if (!canOpenWindows())
+        return;
     ParametriWindow dialog(this);
     dialog.exec();
     logic_.LOAD_PARA();

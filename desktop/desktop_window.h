@@ -106,6 +106,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // False while a send or refresh loop runs: a window opened then (and
+    // any box it asks) would hold the loop, which is down the stack, until
+    // it closed. The commands that open one are greyed meanwhile.
+    bool canOpenWindows() const { return !logic_.loopRunning(); }
     void buildWidgets();
     void buildMenus();
     void carica_barra();

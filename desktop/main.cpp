@@ -1,5 +1,7 @@
 // Pelmar: the SMS desktop program.
 #include "desktop/module1_main.h"
+#include "platform/forms/button_keys.h"
+#include "platform/forms/italian_texts.h"
 #include "platform/forms/widget_presenter.h"
 
 #include <QApplication>
@@ -8,5 +10,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelmar"));
     forms::installWidgetPresenter();
+    forms::installButtonKeys(&app);
+    forms::installItalianTexts(&app);
     return desktop::Main(app);
 }

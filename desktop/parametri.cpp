@@ -63,7 +63,7 @@ bool Parametri::confirm(const Controls& c, QString* error) {
     } catch (const jet::JetError& e) {
         ignoringErrors([&] { rs.cancelUpdate(); });
         if (error)
-            *error = e.text();
+            *error = e.userText();
         return false;
     }
     return true;

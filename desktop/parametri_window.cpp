@@ -22,7 +22,7 @@ ParametriWindow::ParametriWindow(QWidget* parent) : QDialog(parent) {
     Label1 = new QLabel(QStringLiteral("Firma"), this);
     Text1 = new QLineEdit(this);
     MyButton1 = forms::namedButton("MyButton1", QStringLiteral("Conferma"), this);
-    MyButton2 = forms::namedButton("MyButton2", QStringLiteral("Esci"), this);
+    MyButton2 = forms::cancelButton("MyButton2", QStringLiteral("Esci"), this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(Check2, 0, 0, 1, 2);
     grid->addWidget(Check1, 1, 0, 1, 2);

@@ -24,7 +24,7 @@ PasswordWindow::PasswordWindow(PasswordPrompt& prompt, QWidget* parent) : QDialo
     text2_->setEchoMode(QLineEdit::Password);
     address_book::TextBoxBinding::bind(text2_, 0);
     auto* conferma = forms::namedButton("MyButton1", QStringLiteral("Conferma"));
-    auto* esci = forms::namedButton("MyButton2", QStringLiteral("Esci"));
+    auto* esci = forms::cancelButton("MyButton2", QStringLiteral("Esci"));
 
     auto* row = new QHBoxLayout;
     row->addWidget(label);
@@ -56,7 +56,7 @@ StartupOutcome askStartupPassword(QWidget* parent) {
         if (!prompt.load())
             return StartupOutcome::Continue;
     } catch (const jet::JetError& e) {
-        forms::MsgBox(e.text(), forms::vbCritical | forms::vbOKOnly, programTitle());
+        forms::MsgBox(e.userText(), forms::vbCritical | forms::vbOKOnly, programTitle());
         return StartupOutcome::EndProgram;
     }
     PasswordWindow window(prompt, parent);

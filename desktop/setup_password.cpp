@@ -43,7 +43,7 @@ SetupPasswordWindow::SetupPasswordWindow(QWidget* parent) : QDialog(parent) {
     connect(text2_, &QLineEdit::textEdited, this, [this] { edited_ = true; });
 
     auto* conferma = forms::namedButton("MyButton1", QStringLiteral("Conferma"));
-    auto* esci = forms::namedButton("MyButton2", QStringLiteral("Esci"));
+    auto* esci = forms::cancelButton("MyButton2", QStringLiteral("Esci"));
 
     auto* row = new QHBoxLayout;
     row->addWidget(label2);
@@ -93,7 +93,10 @@ void SetupPasswordWindow::onConferma() {
         setup_.conferma(text2_->text(), edited_);
     } catch (const std::exception& e) {
         const auto* jetError = dynamic_cast<const jet::JetError*>(&e);
-        forms::MsgBox(jetError ? jetError->text() : QString::fromLocal8Bit(e.what()),
+        // The protection's errors are the library's English: detail only.
+        forms::MsgBox(jetError ? jetError->userText()
+                               : QStringLiteral("Impossibile salvare la password.\n\nDettaglio: ") +
+                                     QString::fromLocal8Bit(e.what()),
                       forms::vbExclamation | forms::vbOKOnly, programTitle());
         return;
     }
@@ -105,7 +108,7 @@ void openSetupPassword(QWidget* parent) {
         SetupPasswordWindow window(parent);
         window.exec();
     } catch (const jet::JetError& e) {
-        forms::MsgBox(e.text(), forms::vbExclamation | forms::vbOKOnly, programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, programTitle());
     }
 }
 

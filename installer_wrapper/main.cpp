@@ -7,6 +7,7 @@
 #include "installer_wrapper/unt_global.h"
 #include "installer_wrapper/unt_global_windows.h"
 #include "platform/forms/boxes.h"
+#include "platform/forms/button_keys.h"
 #include "platform/system/single_instance.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     forms::setPresenter(presentRavokBox);
+    forms::installButtonKeys(&app);
     untGlobal::installWindowHooks();
     app.setQuitOnLastWindowClosed(false);
 

@@ -17,6 +17,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool
   clang-format
+  qt6-translations-l10n
+  libxkbcommon-x11-dev libxcb-xkb-dev
 )
 
 install_packages() {

@@ -1,7 +1,9 @@
 #include "desktop/common/text_box_binding.h"
 
 #include "desktop/common/module1.h"
+#include "platform/forms/named_button.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -42,7 +44,10 @@ bool TextBoxBinding::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut: {
         setBackColour(box_, QVariant(desktop::module1().COL_NORMALE));
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        // The focus has already moved on: towards "Esci" the user leaves
+        // the window, and the box's check must not hold them back.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            !forms::isCancelButton(QApplication::focusWidget()))
             emit userLeft();
         break;
     }

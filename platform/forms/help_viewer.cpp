@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QToolTip>
@@ -43,9 +45,31 @@ public:
     }
     void showPage(const QUrl& page) {
         browser_->setSource(page);
+        // Help is read beside whatever window is in front, as the system's
+        // own help viewer is: a modal window shown meanwhile (a property
+        // frame over a hidden owner) must not block it. Qt blocks every
+        // window that is not the modal's own, so the help becomes one of
+        // its windows for as long as it lives.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != this && !isAncestorOf(modal)) {
+            winId();
+            modal->winId();
+            windowHandle()->setTransientParent(modal->windowHandle());
+        }
         show();
         raise();
     }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+public:
     QString page() const { return browser_->source().toString(); }
     int handle() const { return handle_; }
 

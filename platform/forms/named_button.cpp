@@ -9,4 +9,18 @@ QPushButton* namedButton(const char* name, const QString& caption, QWidget* pare
     return b;
 }
 
+namespace {
+const char* const kLeavesWindow = "leavesWindow";
+}
+
+QPushButton* cancelButton(const char* name, const QString& caption, QWidget* parent) {
+    QPushButton* b = namedButton(name, caption, parent);
+    b->setProperty(kLeavesWindow, true);
+    return b;
+}
+
+bool isCancelButton(const QWidget* widget) {
+    return widget && widget->property(kLeavesWindow).toBool();
+}
+
 } // namespace forms

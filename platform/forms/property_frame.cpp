@@ -1,6 +1,7 @@
 #include "platform/forms/property_frame.h"
 
 #include "platform/forms/modal_dialog.h"
+#include "platform/forms/named_button.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -17,8 +18,10 @@ PropertyFrame::PropertyFrame(const QString& caption,
     setWindowTitle(caption);
     tabs_ = new QTabWidget(this);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("Annulla"), this);
-    apply_ = new QPushButton(QStringLiteral("&Applica"), this);
+    cancel_ = forms::cancelButton("cancel", QStringLiteral("Annulla"), this);
+    // Its access key is one no page uses: "&Applica" would take the A of
+    // the settings page's "P&assword:".
+    apply_ = new QPushButton(QStringLiteral("Appl&ica"), this);
     ok_->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -44,12 +44,20 @@ QMessageBox::StandardButton buttonOf(int code) {
     }
 }
 
+// The programs end their lines with a carriage return alone, as their boxes
+// always took them; Qt breaks lines only at a line feed.
+QString shownText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 QString titleOr(const QString& title) {
     return title.isEmpty() ? QApplication::applicationName() : title;
 }
 
 BoxAnswer showMessage(const BoxRequest& request) {
-    QMessageBox box(iconOf(request.flags), titleOr(request.title), request.text);
+    QMessageBox box(iconOf(request.flags), titleOr(request.title), shownText(request.text));
     const QList<int> codes = buttonsOf(request.flags);
     for (int code : codes)
         box.addButton(buttonOf(code));
@@ -66,7 +74,7 @@ BoxAnswer showMessage(const BoxRequest& request) {
 BoxAnswer showInput(const BoxRequest& request) {
     bool ok = false;
     BoxAnswer answer;
-    answer.text = QInputDialog::getText(nullptr, titleOr(request.title), request.text, QLineEdit::Normal,
+    answer.text = QInputDialog::getText(nullptr, titleOr(request.title), shownText(request.text), QLineEdit::Normal,
                                         request.defaultText, &ok);
     answer.cancelled = !ok;
     if (!ok)
@@ -76,7 +84,7 @@ BoxAnswer showInput(const BoxRequest& request) {
 
 BoxAnswer showChoice(const BoxRequest& request) {
     bool ok = false;
-    const QString picked = QInputDialog::getItem(nullptr, titleOr(request.title), request.text,
+    const QString picked = QInputDialog::getItem(nullptr, titleOr(request.title), shownText(request.text),
                                                  request.choices, request.preselected, false, &ok);
     BoxAnswer answer;
     answer.cancelled = !ok;

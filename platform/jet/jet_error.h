@@ -30,6 +30,7 @@ enum JetErrorNumber : int {
     errNotSupported = 3251,
     errClosed = 3420,
     errEngine = 3146,
+    errDiskFull = 3043,
 };
 
 class JetError : public std::runtime_error {
@@ -37,7 +38,11 @@ public:
     JetError(int number, const QString& text);
 
     int number() const { return number_; }
+    // The engine's own text, in English: for logs and as a detail.
     const QString& text() const { return text_; }
+    // What a box tells the user: an Italian sentence for the number, the
+    // engine's text after it as a detail.
+    QString userText() const;
 
 private:
     int number_;

@@ -402,10 +402,14 @@ void Recordset::update() {
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(table_, names.join(','), marks.join(','));
         }
-        Statement insert(*connection_, sql);
+        auto cached = updates_.find(sql);
+        if (cached == updates_.end())
+            cached = updates_.emplace(sql, Statement(*connection_, sql)).first;
+        Statement& insert = cached->second;
         for (qsizetype i = 0; i < values.size(); ++i)
             insert.bind(int(i) + 1, values[i]);
-        insert.step();
+        insert.step(); // a failing step resets the statement itself
+        insert.reset();
         keys_.push_back(sqlite3_last_insert_rowid(connection_->handle()));
         deleted_.push_back(false);
         lastModified_ = int(keys_.size()) - 1;
@@ -440,6 +444,23 @@ void Recordset::update() {
     lastModified_ = pos_;
     discardEdit();
     emit rowChanged(pos_);
+}
+
+void Recordset::beginTrans() {
+    requireOpen();
+    if (!connection_)
+        throw JetError(errNotSupported, QStringLiteral("The record set cannot be updated."));
+    connection_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void Recordset::commitTrans() {
+    requireOpen();
+    connection_->exec(QStringLiteral("COMMIT"));
+}
+
+void Recordset::rollback() {
+    if (open_ && connection_ && !sqlite3_get_autocommit(connection_->handle()))
+        connection_->exec(QStringLiteral("ROLLBACK"));
 }
 
 void Recordset::deleteRecord() {

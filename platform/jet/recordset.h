@@ -92,6 +92,14 @@ public:
     void cancelUpdate();
     void deleteRecord();
     EditMode editMode() const { return mode_; }
+    // The writes through this set from beginTrans to commitTrans are one
+    // transaction (the engine's BeginTrans, CommitTrans and Rollback): one
+    // wait for the disk for all of them, and after a rollback none stays.
+    // Rows added meanwhile stay in the key set until the next Refresh.
+    void beginTrans();
+    void commitTrans();
+    // Does nothing outside a transaction.
+    void rollback();
     // The position of the row last written by Update (-1 before any).
     int lastModifiedPosition() const { return lastModified_; }
 
@@ -152,8 +160,9 @@ private:
     Row buffer_;
     std::vector<bool> dirty_;
     mutable Statement rowStatement_;
-    // The UPDATE of each set of changed fields, prepared once per Refresh:
-    // a walk that writes every row would otherwise prepare it every time.
+    // The INSERT or UPDATE of each set of written fields, prepared once per
+    // Refresh: a walk that writes every row would otherwise prepare it every
+    // time.
     std::map<QString, Statement> updates_;
     mutable std::unordered_map<std::int64_t, std::unique_ptr<Row>> cache_;
 

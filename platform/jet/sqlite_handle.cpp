@@ -77,6 +77,9 @@ int numberFor(int code, const QString& message) {
         return errCannotOpen;
     case SQLITE_MISMATCH:
         return errConversion;
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+        return errDiskFull;
     default:
         break;
     }

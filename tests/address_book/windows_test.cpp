@@ -88,6 +88,41 @@ TEST_F(Windows, CardKeysColoursAndNumberCheck) {
     EXPECT_EQ(contacts("COGNOMENOME = 'Rossi' AND CELLULARE = '+39 1'"), 1);
 }
 
+// A number that fails its check must not keep the user in the card: the
+// mouse on "Esci" and Escape both leave it, with nothing asked or written.
+TEST_F(Windows, CardLeavesByEsciOrEscapeWhileTheNumberCheckFails) {
+    module1().MODO_RUB = "I";
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Esci");
+        RubricaWindow card;
+        showActive(card);
+        QLineEdit* number = child<QLineEdit>(card, "Text7");
+        number->setFocus();
+        number->setText("333");
+        if (escape)
+            QTest::keyClick(number, Qt::Key_Escape);
+        else
+            QTest::mouseClick(child<QPushButton>(card, "MyButton3"), Qt::LeftButton);
+        EXPECT_FALSE(card.isVisible());
+        EXPECT_EQ(card.result(), QDialog::Rejected);
+        EXPECT_EQ(boxes.count(), 0);
+        EXPECT_EQ(contacts(), 0);
+    }
+}
+
+TEST_F(Windows, EnterOnTheFocusedConfermaSavesTheCard) {
+    module1().MODO_RUB = "I";
+    RubricaWindow card;
+    showActive(card);
+    child<QLineEdit>(card, "Text1")->setText("Rossi");
+    child<QLineEdit>(card, "Text7")->setText("+39 1");
+    QPushButton* conferma = child<QPushButton>(card, "MyButton2");
+    conferma->setFocus();
+    QTest::keyClick(conferma, Qt::Key_Return);
+    EXPECT_EQ(card.result(), QDialog::Accepted);
+    EXPECT_EQ(contacts("COGNOMENOME = 'Rossi'"), 1);
+}
+
 TEST_F(Windows, CardEsciWritesNothingAndMarriedGroupFollowsTheList) {
     exec(rubricaPath, "INSERT INTO DESTINATARI (COGNOMENOME, ID_STATO, CONIUGE) VALUES ('Neri', 0, 'Eva')");
     module1().MODO_RUB = "M";

@@ -178,3 +178,18 @@ TEST_F(Deletion, DoubleClickOnAGridOpensTheViewerOnThatRow) {
     EXPECT_EQ(shown, "02/03/2024 10:00:00 Inviato s2");
     EXPECT_EQ(texts(2).size(), 3);
 }
+
+TEST_F(Deletion, ARowGoneFromTheFileIsToldInItalianAndLeavesTheGrid) {
+    desk->nodeClick(3);
+    selectText("s2");
+    // Another program, or the data reset, empties the folder underneath.
+    exec(dir.file("DBSMS.MDB"), "DELETE FROM MESSAGGI WHERE TIPO=2");
+    desk->MyButton3_Click();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith(QString::fromUtf8("Il dato non è più nel database")))
+        << boxes.last().text.toStdString();
+    EXPECT_FALSE(boxes.last().text.contains("CancelUpdate"));
+    EXPECT_EQ(desk->MSG.recordset().recordCount(), 0);
+    EXPECT_EQ(desk->node(3).text, "Inviata ");
+    EXPECT_EQ(texts(3), QStringList({"d1"}));
+}

@@ -14,10 +14,15 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 using namespace desktop;
 
@@ -417,4 +422,119 @@ TEST_F(Loops, ButtonsAreOffWhileALoopRunsAndNoSecondLoopStarts) {
     EXPECT_EQ(inSent, sent);
     EXPECT_EQ(stateQueries().size(), 0);
     EXPECT_EQ(boxes_.count(), 1);
+}
+
+// After the deleted folder was on screen, each path that shows another folder
+// without a click on the tree: both deletions must then move that folder's
+// rows to the deleted folder, never remove them.
+TEST_F(LoopsNoNotify, DeletionsActOnTheFolderShownWhicheverPathShowedIt) {
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = realControl();
+    ASSERT_TRUE(w.load());
+    Desktop& d = w.logic();
+    struct Path {
+        const char* name;
+        std::function<void()> show;
+        int tipo; // the folder it shows
+    };
+    const Path paths[] = {
+        {"tree click", [&] { d.nodeClick(3); }, 2},
+        {"Nuovo SMS",
+         [&] {
+             QTimer::singleShot(0, [] {
+                 QApplication::activeModalWidget()->findChild<QPushButton*>("MyButton2")->click();
+             });
+             w.MyButton1_Click();
+         },
+         1},
+        {"send", [&] { w.MyButton2_Click(); }, 1},
+        {"refresh", [&] { w.MyButton4_Click(); }, 2},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        exec(dir.file("DBSMS.MDB"), "DELETE FROM MESSAGGI");
+        // Two outbox rows the send leaves where they are (outcome unknown).
+        outbox("+393331111111", "Ciao", QString::number(kErrInvioEsitoSconosciuto));
+        outbox("+393332222222", "Ciao", QString::number(kErrInvioEsitoSconosciuto));
+        exec(dir.file("DBSMS.MDB"),
+             "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, TIPO, STATO) VALUES "
+             "('2024-03-01 10:00:00', '+393333333333', 's', 2, 'Inviato'), "
+             "('2024-03-02 10:00:00', '+393334444444', 's', 2, 'Inviato'), "
+             "('2024-03-03 10:00:00', '+393335555555', 'd', 3, 'Inviato')");
+        d.nodeClick(4);
+        ASSERT_EQ(d.WINDOW, 4);
+        path.show();
+        EXPECT_EQ(d.shownFolder(), path.tipo + 1);
+        EXPECT_EQ(d.MSG.recordset().recordCount(), 2);
+        // The tree marks the folder the pane lists.
+        EXPECT_EQ(w.treeMail->currentItem()->text(0), d.node(path.tipo + 1).text);
+
+        d.MyButton3_Click();
+        QList<Row> r = rows();
+        ASSERT_EQ(r.size(), 5);
+        EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const Row& x) { return x.tipo == 3; }), 2);
+        boxes_.answer(forms::vbYes);
+        d.canc_Click();
+        r = rows();
+        ASSERT_EQ(r.size(), 5);
+        for (const Row& x : r)
+            EXPECT_NE(x.tipo, path.tipo) << x.cellulare.toStdString();
+        EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const Row& x) { return x.tipo == 3; }), 3);
+        EXPECT_EQ(d.MSG.recordset().recordCount(), 0);
+    }
+    EXPECT_EQ(sends(), 0);
+}
+
+// A window opened during a loop would hold the loop (down the stack) until it
+// closed: while one runs, the commands that open windows are greyed and do
+// nothing, and the loop goes through; afterwards they work again.
+TEST_F(LoopsNoNotify, WindowsThatWouldHoldALoopCannotBeOpenedWhileItRuns) {
+    for (const char* n : {"+393331111111", "+393332222222"})
+        outbox(n);
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = realControl();
+    ASSERT_TRUE(w.load());
+    w.show();
+    ASSERT_TRUE(sim_.fault({{"cmd", "14"}, {"delay_ms", "300"}, {"count", "2"}}));
+    const QList<QWidget*> openers = {w.MyButton1, w.MyButton3, w.MyButton5, w.MyButton6, w.MyButton7};
+    bool tried = false, anyEnabled = false, menusEnabled = false;
+    int opened = 0;
+    // Any window that does open is counted and closed, so the test never hangs.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            ++opened;
+            m->close();
+        }
+    });
+    closer.start();
+    QTimer poke;
+    poke.setInterval(50);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        if (!w.logic().loopRunning() || tried)
+            return;
+        tried = true;
+        for (QWidget* o : openers)
+            anyEnabled |= o->isEnabled();
+        menusEnabled = w.Configurazione->menuAction()->isEnabled() || w.conf->menuAction()->isEnabled();
+        w.MyButton1_Click();
+        w.filedati_Click();
+        w.opz_Click();
+        w.messageDblClick(MessageGrid::sms1);
+        w.canc_Click();
+    });
+    poke.start();
+    w.MyButton2_Click();
+    poke.stop();
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(anyEnabled);
+    EXPECT_FALSE(menusEnabled);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(sends(), 2);
+    EXPECT_EQ(boxes_.count(), 0);
+    for (QWidget* o : openers)
+        EXPECT_TRUE(o->isEnabled());
+    EXPECT_TRUE(w.conf->menuAction()->isEnabled());
+    closer.stop();
 }

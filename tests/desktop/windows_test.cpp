@@ -315,3 +315,31 @@ TEST_F(Windows, ShortcutBarGroupsSwitchPanesAndEsciClosesTheWindow) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.logic().gatewayLoaded());
 }
+
+TEST_F(Windows, AfterTheDataResetThePanesAndCountsShowWhatTheFilesHold) {
+    exec(dir.file("DBSMS.MDB"), "INSERT INTO MESSAGGI (DATA, TESTO, TIPO) VALUES "
+                                "('2024-03-01 10:00:00', 'a', 1), ('2024-03-02 10:00:00', 'b', 1)");
+    exec(dir.file("RUBRICA.MDB"), "INSERT INTO DESTINATARI (COGNOMENOME, CELLULARE) VALUES ('Rossi', '+391')");
+    FakeGateway gw;
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = [&] { return gw.control; };
+    ASSERT_TRUE(w.load());
+    w.logic().nodeClick(2);
+    ASSERT_EQ(w.sms1->model()->rowCount(), 2);
+    ASSERT_EQ(w.RIGHIR->model()->rowCount(), 1);
+
+    boxes.answerText("SONO SICURO").answer(forms::vbYes);
+    QTimer::singleShot(0, [] {
+        QWidget* reset = QApplication::activeModalWidget();
+        ASSERT_NE(reset, nullptr);
+        for (const char* name : {"Check1", "Check2"})
+            reset->findChild<QCheckBox*>(name)->setChecked(true);
+        reset->findChild<QPushButton*>("MyButton1")->click();
+    });
+    w.filedati_Click();
+    EXPECT_EQ(boxes.last().text, "Completato");
+    EXPECT_EQ(w.sms1->model()->rowCount(), 0);
+    EXPECT_EQ(w.treeMail->topLevelItem(0)->child(0)->text(0), "In uscita ");
+    EXPECT_EQ(w.logic().INUSCITA, 0);
+    EXPECT_EQ(w.RIGHIR->model()->rowCount(), 0);
+}

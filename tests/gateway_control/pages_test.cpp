@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 
 #include <functional>
@@ -597,4 +598,37 @@ TEST_F(Pages, TheFrameRunsWithoutAPersonUnderTheBoxHook) {
         EXPECT_EQ(boxes.last().text, "Orvanta, Strumenti");
     }
     EXPECT_EQ(get(*control, "UserName").toString(), "scritto");
+}
+
+// The frame's own access keys and those of its pages must not meet: one key
+// would then serve two commands. (The four proxy labels share P on purpose:
+// each press moves to the next.)
+TEST_F(Pages, TheFramesAccessKeysAreNoneOfThePages) {
+    auto control = OrvantaActiveX::create();
+    forms::PropertyFrame frame("Proprietà", {control}, pagesOfTheControl());
+    auto keyOf = [](const QString& text) -> QChar {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == u'&') {
+                if (text[i + 1] != u'&')
+                    return text[i + 1].toLower();
+                ++i;
+            }
+        return {};
+    };
+    QSet<QChar> frameKeys, pageKeys;
+    for (QPushButton* b : {frame.okButton(), frame.applyButton()})
+        frameKeys.insert(keyOf(b->text()));
+    for (int i = 0; i < frame.pageCount(); ++i) {
+        QWidget* page = frame.page(i)->pageWidget();
+        for (QLabel* l : page->findChildren<QLabel*>())
+            pageKeys.insert(keyOf(l->text()));
+        for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+            pageKeys.insert(keyOf(b->text()));
+    }
+    frameKeys.remove(QChar());
+    pageKeys.remove(QChar());
+    ASSERT_TRUE(pageKeys.contains(u'a')); // "P&assword:"
+    EXPECT_FALSE(frameKeys.isEmpty());
+    for (QChar k : frameKeys)
+        EXPECT_FALSE(pageKeys.contains(k)) << QString(k).toStdString();
 }

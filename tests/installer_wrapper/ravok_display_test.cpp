@@ -24,20 +24,21 @@ struct Window {
 class XServer {
 public:
     XServer() {
-        for (int n = 100 + ::getpid() % 400, tries = 0; tries < 20 && display_.isEmpty(); ++n, ++tries) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            server_.start(QStringLiteral(XVFB),
-                          {QStringLiteral(":%1").arg(n), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            QElapsedTimer clock;
-            clock.start();
-            while (server_.state() != QProcess::NotRunning && clock.elapsed() < 10000 &&
-                   !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                server_.waitForFinished(50);
-            if (server_.state() != QProcess::NotRunning)
-                display_ = QStringLiteral(":%1").arg(n);
+        // Xvfb picks a free display itself and writes its number once it
+        // listens, so parallel tests never race for one number.
+        server_.start(QStringLiteral(XVFB),
+                      {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.contains('\n') && server_.state() != QProcess::NotRunning && clock.elapsed() < 10000) {
+            server_.waitForReadyRead(100);
+            number += server_.readAllStandardOutput();
         }
+        bool ok = false;
+        const int n = number.trimmed().toInt(&ok);
+        if (ok && server_.state() != QProcess::NotRunning)
+            display_ = QStringLiteral(":%1").arg(n);
     }
     ~XServer() {
         server_.terminate();

@@ -4,6 +4,8 @@
 #include "platform/automation/create_object.h"
 #include "platform/automation/property_page.h"
 #include "platform/forms/property_frame.h"
+#include "platform/forms/button_keys.h"
+#include "platform/forms/italian_texts.h"
 #include "platform/forms/widget_presenter.h"
 #include "tools/automation-host/script_host.h"
 #include "tools/tool_options.h"
@@ -11,8 +13,10 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -43,6 +47,8 @@ int main(int argc, char** argv) {
         "Runs automation commands read from standard input, one answer line each on standard output."));
     parseToolOptions(parser, app.arguments());
     forms::installWidgetPresenter();
+    forms::installButtonKeys(&app);
+    forms::installItalianTexts(&app);
 
     ScriptHost host([](const QString& line) {
         std::fputs(line.toUtf8().constData(), stdout);
@@ -50,9 +56,46 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     host.setPagesHandler(showPages);
-    std::string line;
-    while (std::getline(std::cin, line))
-        host.feed(QString::fromUtf8(line.data(), qsizetype(line.size())));
-    host.finish();
+    // Lines are read on a thread of their own and run here, one after the
+    // other: the windows a script opened (a help window) keep answering
+    // between lines and while the script waits for its next one. A line that
+    // comes while one runs (a frame waiting for a person runs an event loop
+    // of its own) waits for it to end.
+    // The script ends the host, not its last window.
+    app.setQuitOnLastWindowClosed(false);
+    std::deque<QString> pending;
+    bool running = false;
+    bool ended = false;
+    auto drain = [&] {
+        if (running)
+            return;
+        running = true;
+        while (!pending.empty()) {
+            const QString next = pending.front();
+            pending.pop_front();
+            host.feed(next);
+        }
+        running = false;
+        if (ended) {
+            host.finish();
+            QCoreApplication::quit();
+        }
+    };
+    std::thread reader([&] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
+            QMetaObject::invokeMethod(&app, [&, text] {
+                pending.push_back(text);
+                drain();
+            }, Qt::QueuedConnection);
+        }
+        QMetaObject::invokeMethod(&app, [&] {
+            ended = true;
+            drain();
+        }, Qt::QueuedConnection);
+    });
+    app.exec();
+    reader.join();
     return 0;
 }

@@ -358,12 +358,13 @@ TEST_F(CompilaStore, ATooLongSenderStoresNothingForAnyone) {
     EXPECT_EQ(c.destCount(), 3);
 }
 
-TEST_F(CompilaStore, AFailingRowLeavesTheStoredOnesOutOfTheRetry) {
+TEST_F(CompilaStore, AFailingRowStoresNothingAndTheRetryStoresEveryoneOnce) {
     exec(dbsmsPath, "CREATE TRIGGER full BEFORE INSERT ON MESSAGGI WHEN NEW.CELLULARE = '+39333222' "
                     "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     EXPECT_EQ(c.store(msg), Compila::StoreResult::Failed);
-    EXPECT_EQ(messages(), 1);
-    EXPECT_EQ(destKeys(c), QStringList({"+39333222", "+39555"}));
+    EXPECT_EQ(messages(), 0);
+    EXPECT_EQ(msg.recordset().recordCount(), 0); // the rolled back row left the outbox pane
+    EXPECT_EQ(destKeys(c), QStringList({"+39333111", "+39333222", "+39555"}));
     EXPECT_FALSE(QFile::exists(mittenti()));
     exec(dbsmsPath, "DROP TRIGGER full");
     EXPECT_EQ(c.store(msg), Compila::StoreResult::Stored);

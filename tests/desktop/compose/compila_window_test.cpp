@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using desktop::CompilaWindow;
@@ -225,6 +228,11 @@ TEST_F(CompilaWindowTest, PhaseTwoTakesTextSenderAndDeferredMomentAndStores) {
     auto* calendar = child<QCalendarWidget>(w, "CALENDARIO");
     EXPECT_TRUE(calendar->isVisible());
     EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+    // Months and days in Italian, whatever the machine's own language.
+    calendar->setCurrentPage(2025, 3);
+    auto* month = calendar->findChild<QToolButton*>("qt_calendar_monthbutton");
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text().toLower(), "marzo");
     emit calendar->clicked(QDate(2025, 3, 5));
     EXPECT_EQ(date->displayText(), "05/03/2025");
     EXPECT_FALSE(calendar->isVisible());
@@ -298,4 +306,63 @@ TEST_F(CompilaWindowTest, EntryPointTellsWhetherRowsWereStored) {
     EXPECT_TRUE(desktop::openCompila(nullptr, &msg));
     EXPECT_EQ(messages("CELLULARE = '+391' AND DESTINATARIO = ' '"), 1);
     EXPECT_EQ(msg.recordset().recordCount(), 1); // the caller's control holds the outbox
+}
+
+// Storing that takes longer than a moment shows how far it is; the progress
+// goes away with the window.
+TEST_F(CompilaWindowTest, ALongStoreShowsItsProgress) {
+    exec(rubricaPath, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                      "INSERT INTO DESTINATARI (COGNOMENOME, CELLULARE, ID_CAT, SOSPESO) "
+                      "SELECT 'Contatto ' || i, '+39340' || i, 2, 0 FROM n");
+    // Each row costs a few milliseconds of the engine's work.
+    exec(dbsmsPath, "CREATE TRIGGER slow AFTER INSERT ON MESSAGGI BEGIN "
+                    "SELECT count(*) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                    "WHERE i < 20000) SELECT i FROM n); END");
+    jet::DataControl msg;
+    CompilaWindow w(nullptr, &msg);
+    showActive(w);
+    w.compila().addSelected(rubIndex(w.compila(), "Clienti"));
+    click(w, "MyButton1");
+    child<QPlainTextEdit>(w, "Text1")->setPlainText("Ciao");
+    int shownAt = -1, maximum = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (auto* p : w.findChildren<QProgressDialog*>())
+            if (p->isVisible()) {
+                if (shownAt < 0)
+                    shownAt = p->value();
+                maximum = p->maximum();
+            }
+    });
+    watch.start();
+    click(w, "MyButton1");
+    watch.stop();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(messages(), 302);
+    EXPECT_GE(shownAt, 0) << "no progress was shown";
+    EXPECT_LT(shownAt, 302);
+    EXPECT_EQ(maximum, 302);
+}
+
+// INS follows the window's own Insert toggle; where no display server tells
+// the lock states (offscreen) the two lock panels keep their text as it is.
+TEST_F(CompilaWindowTest, InsertTogglesTheInsPanelAndOverwriting) {
+    CompilaWindow w;
+    showActive(w);
+    auto* text = child<QPlainTextEdit>(w, "Text1");
+    EXPECT_EQ(w.panelText(2), "BLOC MAIUSC");
+    EXPECT_EQ(w.panelText(3), "INS");
+    EXPECT_EQ(w.panelText(4), "BLOC NUM");
+    for (const char* name : {"Panel2", "Panel3", "Panel4"})
+        EXPECT_TRUE(child<QLabel>(w, name)->isEnabled()) << name;
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Insert);
+    EXPECT_FALSE(child<QLabel>(w, "Panel3")->isEnabled());
+    EXPECT_TRUE(text->overwriteMode());
+    QTest::keyClick(text, Qt::Key_Insert);
+    EXPECT_TRUE(child<QLabel>(w, "Panel3")->isEnabled());
+    EXPECT_FALSE(text->overwriteMode());
+    EXPECT_TRUE(child<QLabel>(w, "Panel2")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(w, "Panel4")->isEnabled());
 }

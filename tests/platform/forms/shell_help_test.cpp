@@ -4,10 +4,15 @@
 #include "platform/forms/shell_open.h"
 #include "tests/support/temp_dir.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -109,4 +114,43 @@ TEST(ExecDialog, UnderTheBoxHookTheDialogIsAnsweredWithoutBeingShown) {
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().title, "Frame");
+}
+
+// The help opened for a hidden owner while a modal frame is up can be used
+// and closed; it outlives the frame.
+TEST(HtmlHelp, HelpOpenedUnderAModalWindowIsUsableAndCloses) {
+    test_support::TempDir dir;
+    QFile f(dir.file("Orvanta.html"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body>Guida</body></html>");
+    f.close();
+    QWidget owner; // the about box, never shown
+    HelpRequest r;
+    r.owner = &owner;
+    r.file = dir.file("Orvanta.html");
+    r.command = HH_DISPLAY_TOC;
+    QPointer<QWidget> help;
+    bool closedWhileModal = false;
+    {
+        QDialog frame;
+        QTimer::singleShot(0, [&] {
+            ASSERT_NE(htmlHelp(r), 0);
+            help = helpWindowOf(&owner);
+            ASSERT_TRUE(help);
+            EXPECT_TRUE(help->isVisible());
+            // Through the window system, as a user's key: refused while blocked.
+            QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+            closedWhileModal = !help || !help->isVisible();
+            ASSERT_NE(htmlHelp(r), 0);
+            help = helpWindowOf(&owner);
+            frame.reject();
+        });
+        frame.exec();
+    }
+    EXPECT_TRUE(closedWhileModal);
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
+    QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(!help || !help->isVisible());
 }

@@ -48,6 +48,9 @@ TEST_F(JetErrors, AFileThatIsNoDatabaseIsRefused) {
     const JetError e = bindError(path, "MESSAGGI");
     EXPECT_EQ(e.number(), errUnrecognizedFormat);
     EXPECT_TRUE(e.text().contains(path)) << e.what();
+    // A box shows an Italian sentence; the engine's English only as detail.
+    EXPECT_EQ(e.userText(), QString::fromUtf8("Il file non è un database del programma o è danneggiato.\n\n"
+                                              "Dettaglio: ") + e.text());
 }
 
 TEST_F(JetErrors, ACorruptDatabaseGivesAnErrorNotACrash) {
@@ -96,6 +99,8 @@ TEST_F(JetErrors, AFileLockedByAnotherProgramGivesALockError) {
     const JetError e = bindError(path, "MESSAGGI");
     EXPECT_EQ(e.number(), errLocked) << e.what();
     EXPECT_TRUE(e.text().contains(path)) << e.what();
+    EXPECT_TRUE(e.userText().startsWith(QString::fromUtf8("Il database è bloccato da un altro programma")))
+        << e.userText().toStdString();
     other.exec("COMMIT");
     Connection::setBusyTimeoutMs(2000);
 }

@@ -1,0 +1,109 @@
+#include "platform/forms/boxes.h"
+#include "platform/forms/button_keys.h"
+#include "platform/forms/italian_texts.h"
+#include "platform/forms/named_button.h"
+#include "platform/forms/widget_presenter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace forms;
+
+namespace {
+
+// Runs `look` on the modal box once it is up, then lets `answer` close it.
+template <class Box, class Look> void whenShown(Look look) {
+    QTimer::singleShot(0, [look] {
+        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        look(box);
+    });
+}
+
+} // namespace
+
+TEST(WidgetBoxes, MessageAndInputBoxesBreakTheirLinesAtCarriageReturns) {
+    installWidgetPresenter();
+    QString shown;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(MsgBox("uno\rdue\r\ntre", vbYesNo), vbNo);
+    EXPECT_EQ(shown, "uno\ndue\ntre");
+
+    whenShown<QInputDialog>([&](QInputDialog* box) {
+        shown = box->labelText();
+        box->setTextValue("SONO SICURO");
+        box->accept();
+    });
+    EXPECT_EQ(InputBox("Si sta per proseguire.\rQuesto comporterà la PERDITA dei dati.\r\rDigita SONO SICURO",
+                       "Attenzione ..."),
+              "SONO SICURO");
+    EXPECT_EQ(shown, QString::fromUtf8("Si sta per proseguire.\nQuesto comporterà la PERDITA dei dati.\n\n"
+                                       "Digita SONO SICURO"));
+    setPresenter({});
+}
+
+TEST(WidgetBoxes, QtsOwnButtonsSpeakItalian) {
+    ASSERT_TRUE(installItalianTexts(qApp)) << "Qt's Italian translations are not installed";
+    installWidgetPresenter();
+    QStringList captions;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            captions << box->button(b)->text().remove(u'&');
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(MsgBox("?", vbYesNoCancel), vbCancel);
+    EXPECT_EQ(captions, QStringList({QString::fromUtf8("Sì"), "No", "Annulla"}));
+    setPresenter({});
+}
+
+TEST(ButtonKeys, EnterPressesTheFocusedButtonOnlyInAnyWindow) {
+    installButtonKeys(qApp);
+    for (bool dialog : {true, false}) {
+        SCOPED_TRACE(dialog ? "dialog" : "plain window");
+        std::unique_ptr<QWidget> window(dialog ? new QDialog : new QWidget);
+        QPushButton* first = namedButton("first", "Primo", window.get());
+        QPushButton* second = namedButton("second", "Secondo", window.get());
+        auto* tool = new QToolButton(window.get());
+        auto* check = new QCheckBox("Scelta", window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(second),
+                           static_cast<QWidget*>(tool), static_cast<QWidget*>(check)})
+            layout->addWidget(w);
+        int firstClicks = 0, secondClicks = 0, toolClicks = 0;
+        QObject::connect(first, &QPushButton::clicked, [&] { ++firstClicks; });
+        QObject::connect(second, &QPushButton::clicked, [&] { ++secondClicks; });
+        QObject::connect(tool, &QToolButton::clicked, [&] { ++toolClicks; });
+        window->show();
+        QApplication::setActiveWindow(window.get());
+
+        second->setFocus();
+        QTest::keyClick(second, Qt::Key_Return);
+        QTest::keyClick(second, Qt::Key_Enter, Qt::KeypadModifier);
+        tool->setFocus();
+        QTest::keyClick(tool, Qt::Key_Return);
+        check->setFocus();
+        QTest::keyClick(check, Qt::Key_Return);
+        EXPECT_EQ(secondClicks, 2);
+        EXPECT_EQ(firstClicks, 0);
+        EXPECT_EQ(toolClicks, 1);
+        EXPECT_FALSE(check->isChecked());
+        // A disabled button (greyed while a loop runs) is not pressed.
+        second->setFocus();
+        second->setEnabled(false);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        EXPECT_EQ(secondClicks, 2);
+    }
+}
