@@ -414,8 +414,12 @@ void Compila::conserva(jet::DataControl& msg, int& written) {
     const QString numberField = QStringLiteral("CELLULARE");
     const int nameIndex = indexOf(nameField);
     const int numberIndex = indexOf(numberField);
-    auto nameOf = [](const ComposeRow& r) { return trimBlanks(r.name).isEmpty() ? QStringLiteral(" ") : r.name; };
-    auto numberOf = [](const ComposeRow& r) { return trimBlanks(r.key).isEmpty() ? QStringLiteral(" ") : r.key; };
+    auto nameOf = [](const ComposeRow& r) {
+        return trimBlanks(r.name).isEmpty() ? QStringLiteral(" ") : r.name;
+    };
+    auto numberOf = [](const ComposeRow& r) {
+        return trimBlanks(r.key).isEmpty() ? QStringLiteral(" ") : r.key;
+    };
     for (const ComposeRow& r : dest_) {
         jet::toStorage(rs.fieldKind(nameIndex), nameOf(r), nameField);
         jet::toStorage(rs.fieldKind(numberIndex), numberOf(r), numberField);

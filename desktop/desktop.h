@@ -96,9 +96,9 @@ public:
     // A click on a tree node (1 root, 2 outbox, 3 sent, 4 deleted).
     void nodeClick(int index);
     // Shows the pane of the folder of tree node 2, 3 or 4 alone and binds
-    // MSG to the folder (its list, or `source` in another order) and reads it. Every path that changes the folder MSG
-    // holds goes through here, so that the deletions know which folder the
-    // panes list: WINDOW keeps only the node last clicked.
+    // MSG to the folder (its list, or `source` in another order) and reads it. Every path that changes the
+    // folder MSG holds goes through here, so that the deletions know which folder the panes list: WINDOW
+    // keeps only the node last clicked.
     void showFolder(int node, const QString& source = {});
     // The tree node of the folder MSG holds (0 before the load).
     int shownFolder() const { return shownFolder_; }

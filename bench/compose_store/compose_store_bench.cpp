@@ -6,23 +6,23 @@
 // of their ratio (the target is at most 3). Exit status 1 when the median
 // ratio is over 3. With --grid a shown grid lists the outbox while it fills,
 // as in the main window.
-#include "desktop/compila.h"
 #include "desktop/common/module1.h"
+#include "desktop/compila.h"
 #include "platform/forms/scripted_boxes.h"
 #include "platform/jet/data_grid_model.h"
 #include "platform/jet/sqlite_handle.h"
 
 #include <QApplication>
-#include <QTableView>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -44,7 +44,8 @@ void makeFiles(const QString& dbsms, const QString& rubrica) {
     c.exec(readSchema("rubrica.sql"));
     c.exec("INSERT INTO TABELLA (ID, DESCRIZIONE, TIPO) VALUES (1, 'Tutti', 1)");
     c.exec("BEGIN");
-    jet::Statement ins(c, "INSERT INTO DESTINATARI (COGNOMENOME, CELLULARE, ID_CAT, SOSPESO) VALUES (?,?,1,0)");
+    jet::Statement ins(c,
+                       "INSERT INTO DESTINATARI (COGNOMENOME, CELLULARE, ID_CAT, SOSPESO) VALUES (?,?,1,0)");
     for (int i = 0; i < kRecipients; ++i) {
         ins.bind(1, QStringLiteral("Cognome%1 Nome").arg(i));
         ins.bind(2, QStringLiteral("+39333%1").arg(i, 7, 10, QChar('0')));
@@ -105,14 +106,16 @@ double storeBare(const QString& dbsms) {
     t.start();
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(dbsms.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; BEGIN", nullptr, nullptr, nullptr),
+    check(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; BEGIN", nullptr, nullptr,
+                       nullptr),
           db);
     sqlite3_stmt* ins = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO MESSAGGI (DATA, DESTINATARIO, CELLULARE, TESTO, MITTENTE, NOTIFICA, "
-                             "TIPO, TIPOINVIO) VALUES (?,?,?,?,?,0,1,0)",
-                             -1, &ins, nullptr),
-          db);
+    check(
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO MESSAGGI (DATA, DESTINATARIO, CELLULARE, TESTO, MITTENTE, NOTIFICA, "
+                           "TIPO, TIPOINVIO) VALUES (?,?,?,?,?,0,1,0)",
+                           -1, &ins, nullptr),
+        db);
     const QByteArray now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toUtf8();
     for (int i = 0; i < kRecipients; ++i) {
         const QByteArray name = QStringLiteral("Cognome%1 Nome").arg(i).toUtf8();

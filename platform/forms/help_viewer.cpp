@@ -8,12 +8,12 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QKeyEvent>
-#include <QWindow>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <map>
 #include <optional>

@@ -48,8 +48,8 @@ struct LockKeys::X11 : QAbstractNativeEventFilter {
         xcb_xkb_select_events_details_t wanted{};
         wanted.affectState = details;
         wanted.stateDetails = details;
-        xcb_xkb_select_events_aux(connection, xcb_xkb_device_spec_t(device), XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0,
-                                  XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, &wanted);
+        xcb_xkb_select_events_aux(connection, xcb_xkb_device_spec_t(device), XCB_XKB_EVENT_TYPE_STATE_NOTIFY,
+                                  0, XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, &wanted);
         xcb_flush(connection);
         QCoreApplication::instance()->installNativeEventFilter(this);
         return true;
@@ -57,7 +57,8 @@ struct LockKeys::X11 : QAbstractNativeEventFilter {
 
     // Both states, or nothing when the server cannot be asked.
     bool read(bool& caps, bool& num) const {
-        xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        xkb_keymap* keymap =
+            xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
         if (!keymap)
             return false;
         xkb_state* state = xkb_x11_state_new_from_device(keymap, connection, device);

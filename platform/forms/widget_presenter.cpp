@@ -74,8 +74,8 @@ BoxAnswer showMessage(const BoxRequest& request) {
 BoxAnswer showInput(const BoxRequest& request) {
     bool ok = false;
     BoxAnswer answer;
-    answer.text = QInputDialog::getText(nullptr, titleOr(request.title), shownText(request.text), QLineEdit::Normal,
-                                        request.defaultText, &ok);
+    answer.text = QInputDialog::getText(nullptr, titleOr(request.title), shownText(request.text),
+                                        QLineEdit::Normal, request.defaultText, &ok);
     answer.cancelled = !ok;
     if (!ok)
         answer.text.clear();

@@ -15,11 +15,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -441,9 +441,8 @@ TEST_F(LoopsNoNotify, DeletionsActOnTheFolderShownWhicheverPathShowedIt) {
         {"tree click", [&] { d.nodeClick(3); }, 2},
         {"Nuovo SMS",
          [&] {
-             QTimer::singleShot(0, [] {
-                 QApplication::activeModalWidget()->findChild<QPushButton*>("MyButton2")->click();
-             });
+             QTimer::singleShot(
+                 0, [] { QApplication::activeModalWidget()->findChild<QPushButton*>("MyButton2")->click(); });
              w.MyButton1_Click();
          },
          1},
@@ -456,11 +455,10 @@ TEST_F(LoopsNoNotify, DeletionsActOnTheFolderShownWhicheverPathShowedIt) {
         // Two outbox rows the send leaves where they are (outcome unknown).
         outbox("+393331111111", "Ciao", QString::number(kErrInvioEsitoSconosciuto));
         outbox("+393332222222", "Ciao", QString::number(kErrInvioEsitoSconosciuto));
-        exec(dir.file("DBSMS.MDB"),
-             "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, TIPO, STATO) VALUES "
-             "('2024-03-01 10:00:00', '+393333333333', 's', 2, 'Inviato'), "
-             "('2024-03-02 10:00:00', '+393334444444', 's', 2, 'Inviato'), "
-             "('2024-03-03 10:00:00', '+393335555555', 'd', 3, 'Inviato')");
+        exec(dir.file("DBSMS.MDB"), "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, TIPO, STATO) VALUES "
+                                    "('2024-03-01 10:00:00', '+393333333333', 's', 2, 'Inviato'), "
+                                    "('2024-03-02 10:00:00', '+393334444444', 's', 2, 'Inviato'), "
+                                    "('2024-03-03 10:00:00', '+393335555555', 'd', 3, 'Inviato')");
         d.nodeClick(4);
         ASSERT_EQ(d.WINDOW, 4);
         path.show();

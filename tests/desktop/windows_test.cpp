@@ -319,7 +319,8 @@ TEST_F(Windows, ShortcutBarGroupsSwitchPanesAndEsciClosesTheWindow) {
 TEST_F(Windows, AfterTheDataResetThePanesAndCountsShowWhatTheFilesHold) {
     exec(dir.file("DBSMS.MDB"), "INSERT INTO MESSAGGI (DATA, TESTO, TIPO) VALUES "
                                 "('2024-03-01 10:00:00', 'a', 1), ('2024-03-02 10:00:00', 'b', 1)");
-    exec(dir.file("RUBRICA.MDB"), "INSERT INTO DESTINATARI (COGNOMENOME, CELLULARE) VALUES ('Rossi', '+391')");
+    exec(dir.file("RUBRICA.MDB"),
+         "INSERT INTO DESTINATARI (COGNOMENOME, CELLULARE) VALUES ('Rossi', '+391')");
     FakeGateway gw;
     DesktopWindow w(dir.path());
     w.logic().controlFactory = [&] { return gw.control; };

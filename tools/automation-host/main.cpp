@@ -3,9 +3,9 @@
 #include "platform/automation/automation_error.h"
 #include "platform/automation/create_object.h"
 #include "platform/automation/property_page.h"
-#include "platform/forms/property_frame.h"
 #include "platform/forms/button_keys.h"
 #include "platform/forms/italian_texts.h"
+#include "platform/forms/property_frame.h"
 #include "platform/forms/widget_presenter.h"
 #include "tools/automation-host/script_host.h"
 #include "tools/tool_options.h"
@@ -85,15 +85,21 @@ int main(int argc, char** argv) {
         std::string line;
         while (std::getline(std::cin, line)) {
             const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
-            QMetaObject::invokeMethod(&app, [&, text] {
-                pending.push_back(text);
-                drain();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &app,
+                [&, text] {
+                    pending.push_back(text);
+                    drain();
+                },
+                Qt::QueuedConnection);
         }
-        QMetaObject::invokeMethod(&app, [&] {
-            ended = true;
-            drain();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app,
+            [&] {
+                ended = true;
+                drain();
+            },
+            Qt::QueuedConnection);
     });
     app.exec();
     reader.join();

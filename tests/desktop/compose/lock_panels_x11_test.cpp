@@ -2,8 +2,8 @@
 // caps lock and num lock on and off through XKB while the window is open and
 // reads the panels. The binary runs itself under xvfb-run; the run inside
 // is the one that looks at the window.
-#include "desktop/compila_window.h"
 #include "desktop/common/module1.h"
+#include "desktop/compila_window.h"
 #include "platform/forms/scripted_boxes.h"
 #include "platform/jet/sqlite_handle.h"
 #include "tests/support/temp_dir.h"
@@ -107,8 +107,8 @@ TEST(LockPanels, FollowCapsLockAndNumLockUnderX) {
     supp.write("leak:libdbus-1.so\n");
     supp.close();
     QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
-    env.insert(QStringLiteral("LSAN_OPTIONS"),
-               (lsan.isEmpty() ? QString() : lsan + u':') + QStringLiteral("suppressions=") + supp.fileName());
+    env.insert(QStringLiteral("LSAN_OPTIONS"), (lsan.isEmpty() ? QString() : lsan + u':') +
+                                                   QStringLiteral("suppressions=") + supp.fileName());
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral(XVFB_RUN),

@@ -12,8 +12,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 

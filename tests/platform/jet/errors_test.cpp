@@ -50,7 +50,8 @@ TEST_F(JetErrors, AFileThatIsNoDatabaseIsRefused) {
     EXPECT_TRUE(e.text().contains(path)) << e.what();
     // A box shows an Italian sentence; the engine's English only as detail.
     EXPECT_EQ(e.userText(), QString::fromUtf8("Il file non è un database del programma o è danneggiato.\n\n"
-                                              "Dettaglio: ") + e.text());
+                                              "Dettaglio: ") +
+                                e.text());
 }
 
 TEST_F(JetErrors, ACorruptDatabaseGivesAnErrorNotACrash) {
