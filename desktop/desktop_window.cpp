@@ -31,17 +31,35 @@ namespace desktop {
 
 namespace {
 
-constexpr int px(int twips) {
-    return forms::twipsToPixels(twips);
+using forms::twipsToPixelsX;
+using forms::twipsToPixelsY;
+
+// Columns as wide as their heading and the rows in view, up to forty average
+// characters (a message's text stays cut rather than push the others away).
+// The last column is not stretched: stretched, it would be cut to what is
+// left of the grid's width.
+void fitColumns(QTableView* grid) {
+    grid->resizeColumnsToContents();
+    const int widest = 40 * grid->fontMetrics().averageCharWidth();
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (header->sectionSize(c) > widest)
+            header->resizeSection(c, widest);
 }
 
-// The grids' display options: read-only, whole rows selected, one at a time.
+// The grids' display options: read-only, whole rows selected, one at a time;
+// columns fitted to what they show whenever the rows are read again.
 void gridOptions(QTableView* grid) {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setStretchLastSection(false);
+    // Only the rows in view are measured (the rows' header sets how many):
+    // a fit costs the same for ten rows as for a hundred thousand.
+    grid->verticalHeader()->setResizeContentsPrecision(0);
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [grid] { fitColumns(grid); });
+    fitColumns(grid);
 }
 
 } // namespace
@@ -60,7 +78,9 @@ DesktopWindow::DesktopWindow(const QString& programFolder, QWidget* splash, QWid
         else
             syncThrottle_.flush();
     });
-    resize(px(11880), px(7470) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    resize(forms::boundedToScreen(
+        this, QSize(twipsToPixelsX(11880),
+                    twipsToPixelsY(7470) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height())));
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -105,8 +125,8 @@ void DesktopWindow::buildWidgets() {
     int x = 4;
     for (QWidget* b : {static_cast<QWidget*>(MyButton1), static_cast<QWidget*>(MyButton2),
                        static_cast<QWidget*>(MyButton3), static_cast<QWidget*>(MyButton4)}) {
-        const int w = std::max(90, b->sizeHint().width() + 12);
-        b->setGeometry(x, 4, w, 32);
+        const int w = std::max(twipsToPixelsX(1350), b->sizeHint().width() + 12);
+        b->setGeometry(x, 4, w, std::max(twipsToPixelsY(480), b->sizeHint().height()));
         x += w + 6;
     }
     connect(MyButton1, &QPushButton::clicked, this, &DesktopWindow::MyButton1_Click);
@@ -165,14 +185,14 @@ void DesktopWindow::buildWidgets() {
     fbarra->setFrameShape(QFrame::StyledPanel);
     barra = new QProgressBar(fbarra);
     barra->setGeometry(8, 8, 300, 20);
-    fbarra->setGeometry(px(3000), px(420), 320, 36);
+    fbarra->setGeometry(twipsToPixelsX(3000), twipsToPixelsY(420), 320, 36);
     fbarra->hide();
 
     static const int widths[] = {1440, 2440, 2440, 2440, 2440};
     for (int i = 0; i < 5; ++i) {
         panels[i] = new QLabel(statusBar());
         panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
-        panels[i]->setMinimumWidth(px(widths[i]));
+        panels[i]->setMinimumWidth(twipsToPixelsX(widths[i]));
         panels[i]->setFrameShape(QFrame::StyledPanel);
         if (i == 2) {
             panel3Picture = new QLabel(statusBar());
@@ -288,15 +308,15 @@ void DesktopWindow::sync() {
 }
 
 int DesktopWindow::pixelsToTwipsWidth() const {
-    return forms::pixelsToTwips(frameGeometry().width());
+    return forms::pixelsToTwipsX(frameGeometry().width());
 }
 
 int DesktopWindow::pixelsToTwipsHeight() const {
-    return forms::pixelsToTwips(frameGeometry().height());
+    return forms::pixelsToTwipsY(frameGeometry().height());
 }
 
 void DesktopWindow::place(QWidget* w, const TwipsRect& r) {
-    w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
+    w->setGeometry(forms::twipsRect(r.left, r.top, r.width, r.height));
 }
 
 void DesktopWindow::applyLayout() {

@@ -16,6 +16,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
+  fonts-dejavu-core fontconfig
 )
 
 install_packages() {
