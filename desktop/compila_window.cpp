@@ -306,7 +306,10 @@ void CompilaWindow::buildPhaseTwo(QWidget* frame) {
     connect(button10_, &QPushButton::clicked, this, [this] {
         core_.openCalendar();
         calendar_->setSelectedDate(QDate::currentDate());
-        calendar_->setGeometry(frame2_->x() + frame2_->width() - 290, frame2_->y() + 40, 280, 200);
+        // At least what its day names and numbers need in the font.
+        const QSize size = forms::twipsSize(4200, 3000).expandedTo(calendar_->sizeHint());
+        calendar_->setGeometry(frame2_->x() + frame2_->width() - 10 - size.width(), frame2_->y() + 40,
+                               size.width(), size.height());
         calendar_->raise();
         calendar_->show();
         focusBox(dt1_, Compila::kUntouchedDate);

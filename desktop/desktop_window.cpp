@@ -188,7 +188,9 @@ void DesktopWindow::buildWidgets() {
     fbarra->setGeometry(twipsToPixelsX(3000), twipsToPixelsY(420), 320, 36);
     fbarra->hide();
 
-    static const int widths[] = {1440, 2440, 2440, 2440, 2440};
+    // The last panel takes what the others leave, at least its text: with a
+    // large font the five design widths are wider than the screen.
+    static const int widths[] = {1440, 2440, 2440, 2440, 0};
     for (int i = 0; i < 5; ++i) {
         panels[i] = new QLabel(statusBar());
         panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
@@ -200,7 +202,7 @@ void DesktopWindow::buildWidgets() {
             panel3Picture->hide();
             statusBar()->addWidget(panel3Picture);
         }
-        statusBar()->addWidget(panels[i]);
+        statusBar()->addWidget(panels[i], i == 4 ? 1 : 0);
     }
     buildRubricaPane();
     applyLayout();
@@ -337,6 +339,14 @@ void DesktopWindow::applyLayout() {
     place(MyButton6, layout_.MyButton6);
     place(MyButton7, layout_.MyButton7);
     place(MyButton8, layout_.MyButton8);
+    // The search box and its button stay inside the pane when the window
+    // is narrower than the design (a large font on a small screen): the
+    // button moves in from the right edge and the box gives up width.
+    const int paneRight = frubrica->width() - twipsToPixelsX(120);
+    if (MyButton8->geometry().right() > paneRight) {
+        MyButton8->move(paneRight - MyButton8->width(), MyButton8->y());
+        Text1->resize(std::max(0, MyButton8->x() - twipsToPixelsX(100) - Text1->x()), Text1->height());
+    }
 }
 
 void DesktopWindow::resizeTo(int outerWidthTwips, int outerHeightTwips) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -245,7 +246,30 @@ struct Walk {
         fits(box, text, box->font(), std::min(field.width(), shownWidth(box)) - 5, field.height());
     }
 
+    // A control reaching past its parent's edge is cut there, text or not
+    // (a search box and its button pushed out of their pane). Scrolled
+    // content is not.
+    void inside(QWidget* w) {
+        QWidget* parent = w->parentWidget();
+        if (!parent || w == window || qobject_cast<QAbstractScrollArea*>(parent->parentWidget()))
+            return;
+        auto* label = qobject_cast<QLabel*>(w);
+        const bool control = qobject_cast<QAbstractButton*>(w) || (label && !label->text().isEmpty()) ||
+                             qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                             qobject_cast<QAbstractItemView*>(w) || qobject_cast<QGroupBox*>(w);
+        if (control && !parent->rect().contains(w->geometry()))
+            cuts << QStringLiteral("%1: outside %2 (at %3,%4 %5 x %6 in %7 x %8)")
+                        .arg(where(w), where(parent))
+                        .arg(w->x())
+                        .arg(w->y())
+                        .arg(w->width())
+                        .arg(w->height())
+                        .arg(parent->width())
+                        .arg(parent->height());
+    }
+
     void visit(QWidget* w) {
+        inside(w);
         if (auto* l = qobject_cast<QLabel*>(w))
             label(l);
         else if (auto* b = qobject_cast<QAbstractButton*>(w))

@@ -29,6 +29,7 @@
 #include "uninstaller/frm_main.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -68,6 +69,9 @@ protected:
             window.show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            // A window that grew (a calendar opened) is resized by the
+            // server a moment later.
+            QTest::qWait(100);
         }
         QApplication::processEvents();
         // The whole window, frame included, is on the screen.
@@ -89,7 +93,6 @@ protected:
         // From the screen where there is one: what the X server drew.
         QPixmap picture;
         if (QScreen* screen = window.screen(); screen && QGuiApplication::platformName() == QLatin1String("xcb")) {
-            QTest::qWait(50);
             picture = screen->grabWindow(window.winId());
         }
         if (picture.isNull())
@@ -171,6 +174,9 @@ TEST_P(Captions, PelmarDialogs) {
         w.findChild<QPushButton*>("MyButton1")->click();
         ASSERT_EQ(w.windowTitle(), "Messaggio - Fase 2 di 2");
         check(w, "pelmar-compila-2");
+        w.findChild<QComboBox*>("Combo2")->setCurrentIndex(1);
+        w.findChild<QPushButton*>("MyButton10")->click();
+        check(w, "pelmar-compila-calendar");
     }
 }
 
@@ -180,6 +186,8 @@ TEST_P(Captions, AddressBookWindows) {
         check(w, "rubrica-card");
         w.findChild<QTabWidget*>()->setCurrentIndex(1);
         check(w, "rubrica-card-dettagli");
+        w.findChild<QPushButton*>("MyButton5")->click();
+        check(w, "rubrica-card-calendar");
     }
     {
         address_book::FiltroWindow w;
