@@ -38,7 +38,11 @@ using forms::twipsToPixelsY;
 // characters (a message's text stays cut rather than push the others away).
 // The last column is not stretched: stretched, it would be cut to what is
 // left of the grid's width.
+// A grid out of view is fitted when it comes into view: Qt measures every row
+// of a hidden grid.
 void fitColumns(QTableView* grid) {
+    if (!grid->isVisible())
+        return;
     grid->resizeColumnsToContents();
     const int widest = 40 * grid->fontMetrics().averageCharWidth();
     QHeaderView* header = grid->horizontalHeader();
@@ -47,8 +51,17 @@ void fitColumns(QTableView* grid) {
             header->resizeSection(c, widest);
 }
 
-// The grids' display options: read-only, whole rows selected, one at a time;
-// columns fitted to what they show whenever the rows are read again.
+class FitOnShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            fitColumns(static_cast<QTableView*>(watched));
+        return false;
+    }
+};
+
+// The grids' display options: read-only, whole rows selected, one at a time.
 void gridOptions(QTableView* grid) {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -58,8 +71,7 @@ void gridOptions(QTableView* grid) {
     // Only the rows in view are measured (the rows' header sets how many):
     // a fit costs the same for ten rows as for a hundred thousand.
     grid->verticalHeader()->setResizeContentsPrecision(0);
-    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [grid] { fitColumns(grid); });
-    fitColumns(grid);
+    grid->installEventFilter(new FitOnShow(grid));
 }
 
 } // namespace
@@ -270,8 +282,16 @@ bool DesktopWindow::load() {
     treeMail->setIndentation(15);
     nodes_[0]->setExpanded(true);
 
-    for (QTableView* g : {sms1, sms2, SMS3, RIGHIR})
+    for (QTableView* g : {sms1, sms2, SMS3, RIGHIR}) {
         gridOptions(g);
+        connect(g->model(), &QAbstractItemModel::modelReset, this, [this] {
+            if (logic_.loopRunning())
+                fitThrottle_.request();
+            else
+                fitThrottle_.flush();
+        });
+    }
+    fitGrids();
     const bool loaded = logic_.load() == Desktop::LoadOutcome::Loaded;
     if (splash_)
         splash_->close();
@@ -307,6 +327,11 @@ void DesktopWindow::sync() {
         panel3Picture->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(16, 16, Qt::KeepAspectRatio));
         panel3Picture->setVisible(!picture.isNull());
     }
+}
+
+void DesktopWindow::fitGrids() {
+    for (QTableView* g : {sms1, sms2, SMS3, RIGHIR})
+        fitColumns(g);
 }
 
 int DesktopWindow::pixelsToTwipsWidth() const {
