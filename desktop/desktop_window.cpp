@@ -97,7 +97,13 @@ DesktopWindow::DesktopWindow(const QString& programFolder, QWidget* splash, QWid
         move(s->availableGeometry().center() - rect().center());
 }
 
-DesktopWindow::~DesktopWindow() = default;
+DesktopWindow::~DesktopWindow() {
+    // The logic releases its rows after the fit's throttle is gone: the
+    // grids stop asking for fits first.
+    for (QTableView* g : {sms1, sms2, SMS3, RIGHIR})
+        if (g && g->model())
+            g->model()->disconnect(this);
+}
 
 QTableView* DesktopWindow::makeGrid(QWidget* pane, MessageGrid grid) {
     auto* view = new QTableView(pane);
