@@ -1,12 +1,15 @@
-# project_add_test(NAME n SOURCES s... [LIBRARIES l...] [QT])
+# project_add_test(NAME n SOURCES s... [LIBRARIES l...] [QT | MAIN file])
 # One GoogleTest binary; its cases are registered with CTest one by one.
 # QT links the Qt main of tests/support (a QApplication on the offscreen
-# platform); otherwise GoogleTest's own main is used.
+# platform); MAIN names a main of the binary's own; otherwise GoogleTest's
+# own main is used.
 function(project_add_test)
-  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBRARIES" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  cmake_parse_arguments(T "QT" "NAME;MAIN" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES} ${T_MAIN})
   target_link_libraries(${T_NAME} PRIVATE project_options test_support ${T_LIBRARIES})
-  if(T_QT)
+  if(T_MAIN)
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest)
+  elseif(T_QT)
     target_link_libraries(${T_NAME} PRIVATE test_main_qt)
   else()
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)

@@ -29,26 +29,26 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace desktop {
 
 namespace {
-
-using forms::twipsToPixels;
 
 // How long storing may take before its progress shows.
 constexpr int kProgressAfterMs = 500;
 
 // The geometry of the two phases, in twips: window width and height, the
-// top edge of the three buttons and their left edges.
+// top edge of the three buttons and the left edge of the rightmost ("Esci").
 struct PhaseGeometry {
-    int width, height, buttonTop;
-    int left9, left1, left2;
+    int width, height, buttonTop, left2;
 };
-constexpr PhaseGeometry kPhaseOne{11040, 8340, 7155, 7680, 8760, 9840};
-constexpr PhaseGeometry kPhaseTwo{9460, 5900, 4700, 6200, 7280, 8360};
+constexpr PhaseGeometry kPhaseOne{11040, 8340, 7155, 9840};
+constexpr PhaseGeometry kPhaseTwo{9460, 5900, 4700, 8360};
 // The outer size includes the caption and the borders.
 constexpr int kFrameAllowance = 30;
-constexpr int kButtonWidth = 66, kButtonHeight = 25, kStatusHeight = 22;
+// The three buttons' size and the room between them, in twips.
+constexpr int kButtonWidth = 990, kButtonHeight = 375, kButtonGap = 90;
 
 const QString kTimeMask = QStringLiteral("99:99; ");
 
@@ -340,7 +340,10 @@ void CompilaWindow::buildPhaseTwo(QWidget* frame) {
     connect(button10_, &QPushButton::clicked, this, [this] {
         core_.openCalendar();
         calendar_->setSelectedDate(QDate::currentDate());
-        calendar_->setGeometry(frame2_->x() + frame2_->width() - 290, frame2_->y() + 40, 280, 200);
+        // At least what its day names and numbers need in the font.
+        const QSize size = forms::twipsSize(4200, 3000).expandedTo(calendar_->sizeHint());
+        calendar_->setGeometry(frame2_->x() + frame2_->width() - 10 - size.width(), frame2_->y() + 40,
+                               size.width(), size.height());
         calendar_->raise();
         calendar_->show();
         focusBox(dt1_, Compila::kUntouchedDate);
@@ -432,15 +435,33 @@ void CompilaWindow::setPhase(Compila::Phase phase) {
     else
         calendar_->setVisible(core_.calendarVisible);
     button9_->setVisible(!one);
-    const int width = twipsToPixels(g.width);
-    const int height = twipsToPixels(g.height) - kFrameAllowance;
+    QWidget* frame = one ? frame1_ : frame2_;
+    // The buttons share one width, enough for the widest caption, and keep
+    // the design's right edge and the room between them.
+    QSize button = forms::twipsSize(kButtonWidth, kButtonHeight);
+    for (QPushButton* b : {button9_, button1_, button2_})
+        button = button.expandedTo(b->sizeHint());
+    const int gap = forms::twipsToPixelsX(kButtonGap);
+    const int statusHeight = std::max(22, status_->sizeHint().height());
+    const QSize content = frame->minimumSizeHint();
+    // The design's size where the screen has room; never less than the
+    // frame's fields and the buttons need.
+    const QSize design = forms::boundedToScreen(
+        this, QSize(forms::twipsToPixelsX(g.width), forms::twipsToPixelsY(g.height) - kFrameAllowance));
+    const int width = std::max({design.width(), content.width() + 16, 3 * button.width() + 2 * gap + 16});
+    const int buttonsHeight = button.height() + 8 + statusHeight;
+    const int top = std::max(
+        std::min(forms::twipsToPixelsY(g.buttonTop), design.height() - buttonsHeight), content.height() + 16);
+    const int height = std::max(design.height(), top + buttonsHeight);
     setFixedSize(width, height);
-    const int top = twipsToPixels(g.buttonTop);
-    button9_->setGeometry(twipsToPixels(g.left9), top, kButtonWidth, kButtonHeight);
-    button1_->setGeometry(twipsToPixels(g.left1), top, kButtonWidth, kButtonHeight);
-    button2_->setGeometry(twipsToPixels(g.left2), top, kButtonWidth, kButtonHeight);
-    (one ? frame1_ : frame2_)->setGeometry(8, 4, width - 16, top - 12);
-    status_->setGeometry(0, height - kStatusHeight, width, kStatusHeight);
+    const int right = std::min(forms::twipsToPixelsX(g.left2 + kButtonWidth), width - 8);
+    int left = right - button.width();
+    for (QPushButton* b : {button2_, button1_, button9_}) {
+        b->setGeometry(QRect(QPoint(left, top), button));
+        left -= button.width() + gap;
+    }
+    frame->setGeometry(8, 4, width - 16, top - 12);
+    status_->setGeometry(0, height - statusHeight, width, statusHeight);
 }
 
 void CompilaWindow::pullPhaseTwo() {

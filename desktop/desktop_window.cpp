@@ -31,9 +31,35 @@ namespace desktop {
 
 namespace {
 
-constexpr int px(int twips) {
-    return forms::twipsToPixels(twips);
+using forms::twipsToPixelsX;
+using forms::twipsToPixelsY;
+
+// Columns as wide as their heading and the rows in view, up to forty average
+// characters (a message's text stays cut rather than push the others away).
+// The last column is not stretched: stretched, it would be cut to what is
+// left of the grid's width.
+// A grid out of view is fitted when it comes into view: Qt measures every row
+// of a hidden grid.
+void fitColumns(QTableView* grid) {
+    if (!grid->isVisible())
+        return;
+    grid->resizeColumnsToContents();
+    const int widest = 40 * grid->fontMetrics().averageCharWidth();
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (header->sectionSize(c) > widest)
+            header->resizeSection(c, widest);
 }
+
+class FitOnShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            fitColumns(static_cast<QTableView*>(watched));
+        return false;
+    }
+};
 
 // The grids' display options: read-only, whole rows selected, one at a time.
 void gridOptions(QTableView* grid) {
@@ -41,7 +67,11 @@ void gridOptions(QTableView* grid) {
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setStretchLastSection(false);
+    // Only the rows in view are measured (the rows' header sets how many):
+    // a fit costs the same for ten rows as for a hundred thousand.
+    grid->verticalHeader()->setResizeContentsPrecision(0);
+    grid->installEventFilter(new FitOnShow(grid));
 }
 
 } // namespace
@@ -60,12 +90,20 @@ DesktopWindow::DesktopWindow(const QString& programFolder, QWidget* splash, QWid
         else
             syncThrottle_.flush();
     });
-    resize(px(11880), px(7470) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    resize(forms::boundedToScreen(
+        this, QSize(twipsToPixelsX(11880),
+                    twipsToPixelsY(7470) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height())));
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
 
-DesktopWindow::~DesktopWindow() = default;
+DesktopWindow::~DesktopWindow() {
+    // The logic releases its rows after the fit's throttle is gone: the
+    // grids stop asking for fits first.
+    for (QTableView* g : {sms1, sms2, SMS3, RIGHIR})
+        if (g && g->model())
+            g->model()->disconnect(this);
+}
 
 QTableView* DesktopWindow::makeGrid(QWidget* pane, MessageGrid grid) {
     auto* view = new QTableView(pane);
@@ -105,8 +143,8 @@ void DesktopWindow::buildWidgets() {
     int x = 4;
     for (QWidget* b : {static_cast<QWidget*>(MyButton1), static_cast<QWidget*>(MyButton2),
                        static_cast<QWidget*>(MyButton3), static_cast<QWidget*>(MyButton4)}) {
-        const int w = std::max(90, b->sizeHint().width() + 12);
-        b->setGeometry(x, 4, w, 32);
+        const int w = std::max(twipsToPixelsX(1350), b->sizeHint().width() + 12);
+        b->setGeometry(x, 4, w, std::max(twipsToPixelsY(480), b->sizeHint().height()));
         x += w + 6;
     }
     connect(MyButton1, &QPushButton::clicked, this, &DesktopWindow::MyButton1_Click);
@@ -165,14 +203,16 @@ void DesktopWindow::buildWidgets() {
     fbarra->setFrameShape(QFrame::StyledPanel);
     barra = new QProgressBar(fbarra);
     barra->setGeometry(8, 8, 300, 20);
-    fbarra->setGeometry(px(3000), px(420), 320, 36);
+    fbarra->setGeometry(twipsToPixelsX(3000), twipsToPixelsY(420), 320, 36);
     fbarra->hide();
 
-    static const int widths[] = {1440, 2440, 2440, 2440, 2440};
+    // The last panel takes what the others leave, at least its text: with a
+    // large font the five design widths are wider than the screen.
+    static const int widths[] = {1440, 2440, 2440, 2440, 0};
     for (int i = 0; i < 5; ++i) {
         panels[i] = new QLabel(statusBar());
         panels[i]->setObjectName(QStringLiteral("panel%1").arg(i + 1));
-        panels[i]->setMinimumWidth(px(widths[i]));
+        panels[i]->setMinimumWidth(twipsToPixelsX(widths[i]));
         panels[i]->setFrameShape(QFrame::StyledPanel);
         if (i == 2) {
             panel3Picture = new QLabel(statusBar());
@@ -180,7 +220,7 @@ void DesktopWindow::buildWidgets() {
             panel3Picture->hide();
             statusBar()->addWidget(panel3Picture);
         }
-        statusBar()->addWidget(panels[i]);
+        statusBar()->addWidget(panels[i], i == 4 ? 1 : 0);
     }
     buildRubricaPane();
     applyLayout();
@@ -248,8 +288,16 @@ bool DesktopWindow::load() {
     treeMail->setIndentation(15);
     nodes_[0]->setExpanded(true);
 
-    for (QTableView* g : {sms1, sms2, SMS3, RIGHIR})
+    for (QTableView* g : {sms1, sms2, SMS3, RIGHIR}) {
         gridOptions(g);
+        connect(g->model(), &QAbstractItemModel::modelReset, this, [this] {
+            if (logic_.loopRunning())
+                fitThrottle_.request();
+            else
+                fitThrottle_.flush();
+        });
+    }
+    fitGrids();
     const bool loaded = logic_.load() == Desktop::LoadOutcome::Loaded;
     if (splash_)
         splash_->close();
@@ -299,16 +347,21 @@ void DesktopWindow::sync() {
     }
 }
 
+void DesktopWindow::fitGrids() {
+    for (QTableView* g : {sms1, sms2, SMS3, RIGHIR})
+        fitColumns(g);
+}
+
 int DesktopWindow::pixelsToTwipsWidth() const {
-    return forms::pixelsToTwips(frameGeometry().width());
+    return forms::pixelsToTwipsX(frameGeometry().width());
 }
 
 int DesktopWindow::pixelsToTwipsHeight() const {
-    return forms::pixelsToTwips(frameGeometry().height());
+    return forms::pixelsToTwipsY(frameGeometry().height());
 }
 
 void DesktopWindow::place(QWidget* w, const TwipsRect& r) {
-    w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
+    w->setGeometry(forms::twipsRect(r.left, r.top, r.width, r.height));
 }
 
 void DesktopWindow::applyLayout() {
@@ -329,6 +382,14 @@ void DesktopWindow::applyLayout() {
     place(MyButton6, layout_.MyButton6);
     place(MyButton7, layout_.MyButton7);
     place(MyButton8, layout_.MyButton8);
+    // The search box and its button stay inside the pane when the window
+    // is narrower than the design (a large font on a small screen): the
+    // button moves in from the right edge and the box gives up width.
+    const int paneRight = frubrica->width() - twipsToPixelsX(120);
+    if (MyButton8->geometry().right() > paneRight) {
+        MyButton8->move(paneRight - MyButton8->width(), MyButton8->y());
+        Text1->resize(std::max(0, MyButton8->x() - twipsToPixelsX(100) - Text1->x()), Text1->height());
+    }
 }
 
 void DesktopWindow::resizeTo(int outerWidthTwips, int outerHeightTwips) {

@@ -131,6 +131,10 @@ private:
     Desktop logic_;
     // While a loop runs the panels change at every row.
     forms::UpdateThrottle syncThrottle_{[this] { sync(); }};
+    // The grids' columns follow their rows when these are read again; while
+    // a loop rereads them at every row, twice a second is enough.
+    void fitGrids();
+    forms::UpdateThrottle fitThrottle_{[this] { fitGrids(); }, 500};
     DesktopLayout layout_;
     QWidget* splash_;
     QList<MessageGridModel*> models_;

@@ -44,16 +44,14 @@ int32_t cHtmlHelp::DisplayTopic(const QString& TopicName) {
 int32_t cHtmlHelp::PopUp(const QString& Text) {
     forms::HelpRequest r;
     r.text = Text;
-    // Beside the active window's left edge, halfway down, worked out in
-    // twips, so it rounds as the window geometry does.
+    // Beside the active window's left edge, halfway down.
     if (QWidget* active = QApplication::activeWindow()) {
         const QRect g = active->frameGeometry();
-        r.x = (forms::pixelsToTwips(g.left()) + 360) / forms::kTwipsPerPixel;
-        r.y = (forms::pixelsToTwips(g.top()) + forms::pixelsToTwips(g.height()) / 2 + 240) /
-              forms::kTwipsPerPixel;
+        r.x = g.left() + forms::twipsToPixelsX(360);
+        r.y = g.top() + g.height() / 2 + forms::twipsToPixelsY(240);
     } else {
-        r.x = 360 / forms::kTwipsPerPixel;
-        r.y = 240 / forms::kTwipsPerPixel;
+        r.x = forms::twipsToPixelsX(360);
+        r.y = forms::twipsToPixelsY(240);
     }
     return call(hWnd, HelpFile, forms::HH_DISPLAY_TEXT_POPUP, r);
 }

@@ -14,24 +14,12 @@ namespace orvanta {
 
 namespace {
 
-QRect twips(int left, int top, int width, int height) {
-    using forms::twipsToPixels;
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
-EventLabel* label(QWidget* parent, const QRect& where, const QString& text = QString()) {
+EventLabel* label(QWidget* parent, const QRect& where, const QFont& font, const QString& text = QString()) {
     auto* l = new EventLabel(parent);
-    l->setGeometry(where);
-    l->setFont(QFont(QStringLiteral("MS Sans Serif")));
-    l->setText(text);
+    l->setFont(font);
     l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-EventLabel* picture(QWidget* parent, const QRect& where) {
-    auto* l = new EventLabel(parent);
-    l->setGeometry(where);
-    l->setAlignment(Qt::AlignCenter);
+    l->setText(text);
+    forms::placeCaption(l, where);
     return l;
 }
 
@@ -43,43 +31,24 @@ dlgInfo::dlgInfo(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgInfo"));
     setWindowTitle(kProductName);
     setMouseTracking(true);
-    setFixedSize(forms::twipsToPixels(5880), forms::twipsToPixels(3210));
+    setFixedSize(forms::twipsSize(5880, 3210));
 
-    lb_nome = label(this, twips(840, 240, 3075, 315), kProductName);
-    QFont big(QStringLiteral("MS Sans Serif"));
-    big.setPointSizeF(13.5);
-    big.setBold(true);
-    lb_nome->setFont(big);
-    lb_version = label(this, twips(4005, 315, 1350, 240));
-    QFont mid(QStringLiteral("MS Sans Serif"));
-    mid.setPointSizeF(9.75);
-    mid.setBold(true);
-    lb_version->setFont(mid);
-    lb_copyright = label(this, twips(810, 585, 2505, 195));
-    imgLogo = picture(this, twips(120, 240, 480, 480));
-    imgGuida = picture(this, twips(120, 1080, 495, 495));
-    lblGuida = label(this, twips(720, 1200, 1620, 240), QStringLiteral("Mostra la guida"));
-    imgSupporto = picture(this, twips(120, 1800, 495, 495));
-    lblSupporto = label(this, twips(720, 1920, 1710, 240), QStringLiteral("Supporto on line"));
-    imgInfo = picture(this, twips(2640, 1080, 495, 495));
-    lblinfo = label(this, twips(3240, 1200, 2415, 240), QStringLiteral("Informazioni & Updates"));
-    imgMail = picture(this, twips(2640, 1800, 495, 495));
-    lblContatto = label(this, twips(3240, 1920, 1050, 240), QStringLiteral("Contattaci"));
+    using forms::designFont;
+    using forms::twipsRect;
+    lb_nome = label(this, twipsRect(840, 240, 3075, 315), designFont(13.5, true), kProductName);
+    // The version and the year are known once the form loads: laid out
+    // for the longest they can be.
+    lb_version = label(this, twipsRect(4005, 315, 1350, 240), designFont(9.75, true),
+                       QStringLiteral("Versione ") + ToolLinks::versionText());
+    lb_copyright = label(this, twipsRect(810, 585, 2505, 195), designFont(), copyrightText());
+    imgLogo = new EventLabel(this);
+    imgLogo->setGeometry(twipsRect(120, 240, 480, 480));
+    imgLogo->setAlignment(Qt::AlignCenter);
+    buildLinks(this, {{120, 1080}, {120, 1800}, {2640, 1080}, {2640, 1800}});
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setGeometry(twips(2040, 2700, 1455, 375));
+    forms::placeCaption(cmdOK, twipsRect(2040, 2700, 1455, 375));
     cmdOK->setDefault(true);
-    for (QLabel* link : {lblGuida, lblSupporto, lblinfo, lblContatto})
-        ToolLinks::styleLink(link);
 
-    // The picture beside a link behaves as the link itself.
-    lblGuida->onClick = imgGuida->onClick = [this] { lblGuida_Click(); };
-    lblGuida->onMouseMove = imgGuida->onMouseMove = [this] { lblGuida_MouseMove(); };
-    lblSupporto->onClick = imgSupporto->onClick = [this] { lblSupporto_Click(); };
-    lblSupporto->onMouseMove = imgSupporto->onMouseMove = [this] { lblSupporto_MouseMove(); };
-    lblinfo->onClick = imgInfo->onClick = [this] { lblinfo_Click(); };
-    lblinfo->onMouseMove = imgInfo->onMouseMove = [this] { lblinfo_MouseMove(); };
-    lblContatto->onClick = imgMail->onClick = [this] { lblContatto_Click(); };
-    lblContatto->onMouseMove = imgMail->onMouseMove = [this] { lblContatto_MouseMove(); };
     for (QLabel* other : {lb_nome, lb_version, lb_copyright, imgLogo})
         static_cast<EventLabel*>(other)->onMouseMove = [this] { Form_MouseMove(); };
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
@@ -101,10 +70,7 @@ void dlgInfo::Form_Load() {
         lb_version->setText(QStringLiteral("Versione ") + ToolLinks::versionText());
         lb_copyright->setText(copyrightText());
         imgLogo->setPixmap(LoadResPicture(105));
-        imgGuida->setPixmap(LoadResPicture(101));
-        imgInfo->setPixmap(LoadResPicture(102));
-        imgSupporto->setPixmap(LoadResPicture(103));
-        imgMail->setPixmap(LoadResPicture(104));
+        loadLinkPictures();
         loadHandCursor();
     } catch (...) {
     }
@@ -116,36 +82,11 @@ void dlgInfo::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void dlgInfo::Form_MouseMove() {
-    ToolLinks::restore({lblinfo, lblSupporto, lblGuida, lblContatto});
+    restoreLinks();
 }
 
 void dlgInfo::cmdOK_Click() {
     accept();
-}
-
-void dlgInfo::lblGuida_Click() {
-    ToolLinks::openGuida();
-}
-void dlgInfo::lblGuida_MouseMove() {
-    ToolLinks::hover(lblGuida);
-}
-void dlgInfo::lblSupporto_Click() {
-    ToolLinks::openSupporto(this);
-}
-void dlgInfo::lblSupporto_MouseMove() {
-    ToolLinks::hover(lblSupporto);
-}
-void dlgInfo::lblinfo_Click() {
-    ToolLinks::openInfo(this);
-}
-void dlgInfo::lblinfo_MouseMove() {
-    ToolLinks::hover(lblinfo);
-}
-void dlgInfo::lblContatto_Click() {
-    ToolLinks::openContatto(this);
-}
-void dlgInfo::lblContatto_MouseMove() {
-    ToolLinks::hover(lblContatto);
 }
 
 void showAboutBox() {

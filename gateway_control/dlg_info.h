@@ -11,7 +11,7 @@ namespace orvanta {
 // The about box: the product's name, version and notice, and the four links.
 // Loading it (the constructor) runs Form_Load; it counts among the control's
 // loaded forms until it is destroyed.
-class dlgInfo : public QDialog {
+class dlgInfo : public QDialog, public LinkPanel {
 public:
     explicit dlgInfo(QWidget* parent = nullptr);
     ~dlgInfo() override;
@@ -20,27 +20,11 @@ public:
     EventLabel* lb_version;
     EventLabel* lb_copyright;
     EventLabel* imgLogo;
-    EventLabel* imgGuida;
-    EventLabel* lblGuida;
-    EventLabel* imgSupporto;
-    EventLabel* lblSupporto;
-    EventLabel* imgInfo;
-    EventLabel* lblinfo;
-    EventLabel* imgMail;
-    EventLabel* lblContatto;
     QPushButton* cmdOK;
 
     void Form_Load();
     void Form_MouseMove();
     void cmdOK_Click();
-    void lblGuida_Click();
-    void lblGuida_MouseMove();
-    void lblSupporto_Click();
-    void lblSupporto_MouseMove();
-    void lblinfo_Click();
-    void lblinfo_MouseMove();
-    void lblContatto_Click();
-    void lblContatto_MouseMove();
 
     // The maker's notice, ending with the year the box was loaded.
     static QString copyrightText();

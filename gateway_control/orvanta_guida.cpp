@@ -12,24 +12,12 @@ namespace orvanta {
 
 namespace {
 
-QRect twips(int left, int top, int width, int height) {
-    using forms::twipsToPixels;
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
-EventLabel* label(QWidget* parent, const QRect& where, const QString& text = QString()) {
+EventLabel* label(QWidget* parent, const QRect& where, const QFont& font, const QString& text) {
     auto* l = new EventLabel(parent);
-    l->setGeometry(where);
-    l->setFont(QFont(QStringLiteral("MS Sans Serif")));
+    l->setFont(font);
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
-    return l;
-}
-
-EventLabel* picture(QWidget* parent, const QRect& where) {
-    auto* l = new EventLabel(parent);
-    l->setGeometry(where);
-    l->setAlignment(Qt::AlignCenter);
+    forms::placeCaption(l, where);
     return l;
 }
 
@@ -42,34 +30,18 @@ std::shared_ptr<OrvantaGuida> OrvantaGuida::create() {
 OrvantaGuida::OrvantaGuida() {
     setObjectName(QStringLiteral("OrvantaGuida"));
     setMouseTracking(true);
-    setFixedSize(forms::twipsToPixels(5955), forms::twipsToPixels(4695));
+    setFixedSize(forms::twipsSize(5955, 4695));
 
-    lb_nome = label(this, twips(735, 240, 5115, 435));
-    QFont big(QStringLiteral("MS Sans Serif"));
-    big.setPointSizeF(13.5);
-    big.setBold(true);
-    lb_nome->setFont(big);
-    lb_copyright = label(this, twips(735, 660, 2535, 255), QStringLiteral("Copyright © Orvanta"));
-    imgZorvLogo = picture(this, twips(120, 315, 480, 480));
-    imgGuida = picture(this, twips(240, 1440, 495, 495));
-    lblGuida = label(this, twips(840, 1560, 1620, 240), QStringLiteral("Mostra la guida"));
-    imgSupporto = picture(this, twips(240, 2280, 495, 495));
-    lblSupporto = label(this, twips(840, 2400, 1710, 240), QStringLiteral("Supporto on line"));
-    imgInfo = picture(this, twips(240, 3120, 495, 495));
-    lblinfo = label(this, twips(840, 3240, 2415, 240), QStringLiteral("Informazioni & Updates"));
-    imgMail = picture(this, twips(240, 3960, 495, 495));
-    lblContatto = label(this, twips(840, 4080, 1050, 240), QStringLiteral("Contattaci"));
-    for (QLabel* link : {lblGuida, lblSupporto, lblinfo, lblContatto})
-        ToolLinks::styleLink(link);
-
-    lblGuida->onClick = imgGuida->onClick = [this] { lblGuida_Click(); };
-    lblGuida->onMouseMove = imgGuida->onMouseMove = [this] { lblGuida_MouseMove(); };
-    lblSupporto->onClick = imgSupporto->onClick = [this] { lblSupporto_Click(); };
-    lblSupporto->onMouseMove = imgSupporto->onMouseMove = [this] { lblSupporto_MouseMove(); };
-    lblinfo->onClick = imgInfo->onClick = [this] { lblinfo_Click(); };
-    lblinfo->onMouseMove = imgInfo->onMouseMove = [this] { lblinfo_MouseMove(); };
-    lblContatto->onClick = imgMail->onClick = [this] { lblContatto_Click(); };
-    lblContatto->onMouseMove = imgMail->onMouseMove = [this] { lblContatto_MouseMove(); };
+    using forms::designFont;
+    using forms::twipsRect;
+    // Laid out with the version it will show once initialised.
+    lb_nome = label(this, twipsRect(735, 240, 5115, 435), designFont(13.5, true),
+                    QStringLiteral("Orvanta ActiveX versione ") + ToolLinks::versionText());
+    lb_copyright = label(this, twipsRect(735, 660, 2535, 255), designFont(), QStringLiteral("Copyright © Orvanta"));
+    imgZorvLogo = new EventLabel(this);
+    imgZorvLogo->setGeometry(twipsRect(120, 315, 480, 480));
+    imgZorvLogo->setAlignment(Qt::AlignCenter);
+    buildLinks(this, {{240, 1440}, {240, 2280}, {240, 3120}, {240, 3960}});
     for (EventLabel* other : {lb_nome, lb_copyright, imgZorvLogo})
         other->onMouseMove = [this] { PropertyPage_MouseMove(); };
 
@@ -95,10 +67,7 @@ void OrvantaGuida::setObjects(const QList<std::shared_ptr<automation::DispatchOb
 void OrvantaGuida::PropertyPage_Initialize() {
     try {
         imgZorvLogo->setPixmap(LoadResPicture(105));
-        imgGuida->setPixmap(LoadResPicture(101));
-        imgInfo->setPixmap(LoadResPicture(102));
-        imgSupporto->setPixmap(LoadResPicture(103));
-        imgMail->setPixmap(LoadResPicture(104));
+        loadLinkPictures();
         loadHandCursor();
         lb_nome->setText(QStringLiteral("Orvanta ActiveX versione ") + ToolLinks::versionText());
     } catch (...) {
@@ -111,32 +80,7 @@ void OrvantaGuida::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void OrvantaGuida::PropertyPage_MouseMove() {
-    ToolLinks::restore({lblinfo, lblSupporto, lblGuida, lblContatto});
-}
-
-void OrvantaGuida::lblGuida_Click() {
-    ToolLinks::openGuida();
-}
-void OrvantaGuida::lblGuida_MouseMove() {
-    ToolLinks::hover(lblGuida);
-}
-void OrvantaGuida::lblSupporto_Click() {
-    ToolLinks::openSupporto(this);
-}
-void OrvantaGuida::lblSupporto_MouseMove() {
-    ToolLinks::hover(lblSupporto);
-}
-void OrvantaGuida::lblinfo_Click() {
-    ToolLinks::openInfo(this);
-}
-void OrvantaGuida::lblinfo_MouseMove() {
-    ToolLinks::hover(lblinfo);
-}
-void OrvantaGuida::lblContatto_Click() {
-    ToolLinks::openContatto(this);
-}
-void OrvantaGuida::lblContatto_MouseMove() {
-    ToolLinks::hover(lblContatto);
+    restoreLinks();
 }
 
 } // namespace orvanta

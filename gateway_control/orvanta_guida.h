@@ -9,7 +9,8 @@ namespace orvanta {
 
 // The tools page: the four links, with nothing to edit (applying it changes
 // nothing).
-class OrvantaGuida : public QWidget, public automation::DispatchObject, public automation::PropertyPage {
+class OrvantaGuida : public QWidget, public automation::DispatchObject, public automation::PropertyPage,
+                     public LinkPanel {
 public:
     static std::shared_ptr<OrvantaGuida> create();
 
@@ -26,25 +27,9 @@ public:
     EventLabel* lb_nome;
     EventLabel* lb_copyright;
     EventLabel* imgZorvLogo;
-    EventLabel* imgGuida;
-    EventLabel* lblGuida;
-    EventLabel* imgSupporto;
-    EventLabel* lblSupporto;
-    EventLabel* imgInfo;
-    EventLabel* lblinfo;
-    EventLabel* imgMail;
-    EventLabel* lblContatto;
 
     void PropertyPage_Initialize();
     void PropertyPage_MouseMove();
-    void lblGuida_Click();
-    void lblGuida_MouseMove();
-    void lblSupporto_Click();
-    void lblSupporto_MouseMove();
-    void lblinfo_Click();
-    void lblinfo_MouseMove();
-    void lblContatto_Click();
-    void lblContatto_MouseMove();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -19,15 +19,12 @@ using automation::Variant;
 
 namespace {
 
-QRect twips(int left, int top, int width, int height) {
-    using forms::twipsToPixels;
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
+using forms::twipsRect;
 
 template <class W> W* place(QWidget* parent, const QRect& where) {
     auto* w = new W(parent);
     w->setGeometry(where);
-    w->setFont(QFont(QStringLiteral("MS Sans Serif")));
+    w->setFont(forms::designFont());
     return w;
 }
 
@@ -35,12 +32,14 @@ QLabel* label(QWidget* parent, const QRect& where, const QString& caption, QWidg
     auto* l = place<QLabel>(parent, where);
     l->setText(caption);
     l->setBuddy(buddy);
+    forms::placeCaption(l, where);
     return l;
 }
 
 QCheckBox* check(QWidget* parent, const QRect& where, const QString& caption) {
     auto* c = place<QCheckBox>(parent, where);
     c->setText(caption);
+    forms::placeCaption(c, where);
     return c;
 }
 
@@ -54,39 +53,37 @@ std::shared_ptr<OrvantaProperty> OrvantaProperty::create() {
 
 OrvantaProperty::OrvantaProperty() {
     setObjectName(QStringLiteral("OrvantaProperty"));
-    setFixedSize(forms::twipsToPixels(5895), forms::twipsToPixels(4695));
+    setFixedSize(forms::twipsSize(5895, 4695));
 
-    // Created in tab order: focus moves through the fields in this order.
-    txtUserName = place<QLineEdit>(this, twips(210, 1425, 2580, 330));
-    lblUserName = label(this, twips(210, 1125, 2100, 240), QStringLiteral("&UserName:"), txtUserName);
-    txtPassword = place<QLineEdit>(this, twips(2970, 1425, 2580, 330));
+    // Created in tab order, so that focus moves from field to field down the page.
+    txtUserName = place<QLineEdit>(this, twipsRect(210, 1425, 2580, 330));
+    lblUserName = label(this, twipsRect(210, 1125, 2100, 240), QStringLiteral("&UserName:"), txtUserName);
+    txtPassword = place<QLineEdit>(this, twipsRect(2970, 1425, 2580, 330));
     txtPassword->setEchoMode(QLineEdit::Password);
-    lblPassword = label(this, twips(2970, 1125, 2700, 240), QStringLiteral("P&assword:"), txtPassword);
-    txtZMRCode = place<QLineEdit>(this, twips(210, 2160, 2580, 330));
-    lblZMRCode = label(this, twips(240, 1875, 2700, 240), QStringLiteral("&ZMRCode:"), txtZMRCode);
-    frmProxy = place<QGroupBox>(this, twips(240, 2640, 5415, 1815));
-    chkProxy = check(this, twips(240, 2565, 1545, 345), QStringLiteral("Aut&omatic Proxy"));
-    txtProxy = place<QLineEdit>(frmProxy, twips(120, 615, 2505, 330));
-    lblProxy = label(frmProxy, twips(120, 360, 2820, 240), QStringLiteral("&Proxy:"), txtProxy);
-    txtProxyPort = place<QLineEdit>(frmProxy, twips(2880, 615, 2385, 330));
-    lblProxyPort = label(frmProxy, twips(2880, 360, 2100, 240), QStringLiteral("&Proxy Port:"), txtProxyPort);
-    txtProxyUsername = place<QLineEdit>(frmProxy, twips(150, 1245, 2460, 330));
+    lblPassword = label(this, twipsRect(2970, 1125, 2700, 240), QStringLiteral("P&assword:"), txtPassword);
+    txtZMRCode = place<QLineEdit>(this, twipsRect(210, 2160, 2580, 330));
+    lblZMRCode = label(this, twipsRect(240, 1875, 2700, 240), QStringLiteral("&ZMRCode:"), txtZMRCode);
+    frmProxy = place<QGroupBox>(this, twipsRect(240, 2640, 5415, 1815));
+    chkProxy = check(this, twipsRect(240, 2565, 1545, 345), QStringLiteral("Aut&omatic Proxy"));
+    txtProxy = place<QLineEdit>(frmProxy, twipsRect(120, 615, 2505, 330));
+    lblProxy = label(frmProxy, twipsRect(120, 360, 2820, 240), QStringLiteral("&Proxy:"), txtProxy);
+    txtProxyPort = place<QLineEdit>(frmProxy, twipsRect(2880, 615, 2385, 330));
+    lblProxyPort = label(frmProxy, twipsRect(2880, 360, 2100, 240), QStringLiteral("&Proxy Port:"), txtProxyPort);
+    txtProxyUsername = place<QLineEdit>(frmProxy, twipsRect(150, 1245, 2460, 330));
     lblProxyUsername =
-        label(frmProxy, twips(165, 1005, 2700, 240), QStringLiteral("&Proxy Username:"), txtProxyUsername);
-    txtProxyPassword = place<QLineEdit>(frmProxy, twips(2880, 1260, 2385, 330));
+        label(frmProxy, twipsRect(165, 1005, 2700, 240), QStringLiteral("&Proxy Username:"), txtProxyUsername);
+    txtProxyPassword = place<QLineEdit>(frmProxy, twipsRect(2880, 1260, 2385, 330));
     txtProxyPassword->setEchoMode(QLineEdit::Password);
     lblProxyPassword =
-        label(frmProxy, twips(2880, 1020, 2340, 240), QStringLiteral("&Proxy Password:"), txtProxyPassword);
-    lb_copyright = place<QLabel>(this, twips(720, 600, 2535, 255));
+        label(frmProxy, twipsRect(2880, 1020, 2340, 240), QStringLiteral("&Proxy Password:"), txtProxyPassword);
+    lb_copyright = place<QLabel>(this, twipsRect(720, 600, 2535, 255));
     lb_copyright->setText(QStringLiteral("Copyright © Orvanta"));
-    lb_nome = place<QLabel>(this, twips(720, 180, 5115, 435));
-    QFont big(QStringLiteral("MS Sans Serif"));
-    big.setPointSizeF(13.5);
-    big.setBold(true);
-    lb_nome->setFont(big);
-    chkEncryptSSL = check(this, twips(4335, 2265, 1305, 225), QStringLiteral("SS&L Protocol"));
-    chkTestMode = check(this, twips(3000, 2205, 1020, 285), QStringLiteral("&TestMode"));
-    imgZorvLogo = place<QLabel>(this, twips(105, 255, 480, 480));
+    forms::placeCaption(lb_copyright, lb_copyright->geometry());
+    lb_nome = place<QLabel>(this, twipsRect(720, 180, 5115, 435));
+    lb_nome->setFont(forms::designFont(13.5, true));
+    chkEncryptSSL = check(this, twipsRect(4335, 2265, 1305, 225), QStringLiteral("SS&L Protocol"));
+    chkTestMode = check(this, twipsRect(3000, 2205, 1020, 285), QStringLiteral("&TestMode"));
+    imgZorvLogo = place<QLabel>(this, twipsRect(105, 255, 480, 480));
     // The check box is the frame's heading: it sits on the frame's top edge.
     chkProxy->raise();
 

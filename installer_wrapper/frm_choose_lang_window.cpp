@@ -2,6 +2,7 @@
 
 #include "installer_wrapper/unt_global.h"
 #include "installer_wrapper/unt_global_windows.h"
+#include "platform/forms/twips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,7 +28,6 @@ TFormChooseLangWindow::TFormChooseLangWindow(const forms::BoxRequest& request, Q
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FormChooseLang"));
     setWindowTitle(request.title);
-    setFixedSize(311, 84);
     labChooseLang = new QLabel(request.text, this);
     labChooseLang->setWordWrap(true);
     cmbLanguages = new QComboBox(this);
@@ -46,6 +46,7 @@ TFormChooseLangWindow::TFormChooseLangWindow(const forms::BoxRequest& request, Q
     grid->addWidget(xpbtnOK, 1, 2);
     grid->setColumnStretch(1, 1);
     connect(xpbtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    forms::setFixedSizeAtLeast(this, QSize(311, 84));
     untGlobal::CenterWindow(this);
     move(pos() + QPoint(65, 80));
 }

@@ -2,6 +2,7 @@
 
 #include "installer_wrapper/frm_main.h"
 #include "installer_wrapper/unt_global_windows.h"
+#include "platform/forms/twips.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -13,7 +14,6 @@ TFormMainWindow::TFormMainWindow(TFormMain& form, QStringList arguments)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), form_(form),
       arguments_(std::move(arguments)) {
     setObjectName(QStringLiteral("FormMain"));
-    setFixedSize(320, 84);
     labMsg = new QLabel(QStringLiteral("Starting Setup . . . "), this);
     labMsg->setAlignment(Qt::AlignCenter);
     labTitle = new QLabel(this);
@@ -30,6 +30,7 @@ TFormMainWindow::TFormMainWindow(TFormMain& form, QStringList arguments)
     setWindowTitle(form_.caption);
     labMsg->setText(form_.labMsg);
     labTitle->setText(form_.labTitle);
+    forms::setFixedSizeAtLeast(this, QSize(320, 84));
     untGlobal::CenterWindow(this);
 }
 

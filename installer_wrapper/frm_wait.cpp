@@ -2,6 +2,7 @@
 
 #include "installer_wrapper/unt_global.h"
 #include "installer_wrapper/unt_global_windows.h"
+#include "platform/forms/twips.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -13,7 +14,6 @@
 TFormWait::TFormWait(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FormWait"));
-    setFixedSize(321, 56);
     labActivity = new QLabel(this);
     labActivity->setFixedWidth(300);
     labPerc = new QLabel(QStringLiteral("100%"), this);
@@ -27,6 +27,7 @@ TFormWait::TFormWait(QWidget* parent)
     row->addWidget(pbProgress);
     row->addWidget(labPerc);
     layout->addLayout(row);
+    forms::setFixedSizeAtLeast(this, QSize(321, 56));
     FormCreate();
     untGlobal::CenterWindow(this);
 }

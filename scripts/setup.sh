@@ -19,6 +19,7 @@ PACKAGES=(
   clang-format
   qt6-translations-l10n
   libxkbcommon-x11-dev libxcb-xkb-dev
+  fonts-dejavu-core fontconfig
 )
 
 install_packages() {

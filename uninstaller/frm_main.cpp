@@ -9,10 +9,7 @@
 
 frmMain::frmMain() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("BraskUninstaller"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
-    setFixedSize(forms::twipsToPixels(5100), forms::twipsToPixels(1320));
+    setFont(forms::designFont());
     auto* band = new QWidget(this);
     band->setAutoFillBackground(true);
     band->setBackgroundRole(QPalette::Base);
@@ -33,6 +30,7 @@ frmMain::frmMain() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt:
     layout->addWidget(band);
     layout->addWidget(Label2);
     layout->addWidget(Image1);
+    forms::setFixedSizeAtLeast(this, forms::twipsSize(5100, 1320));
     Form_Load();
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/crypt/protected_text.h"
 #include "platform/forms/scripted_boxes.h"
+#include "platform/forms/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -266,12 +267,13 @@ TEST_F(Windows, MainWindowLoadsLaysOutAndSwitchesFolders) {
     EXPECT_EQ(w.SMS3->model()->data(w.SMS3->model()->index(0, 0), Qt::BackgroundRole).value<QColor>(),
               QColor(0, 255, 0));
 
-    // The resize rules in pixels: the sent pane is the window less 3200 twips.
+    // The resize rules in twips, drawn at the font's ratio: the sent pane is
+    // the window less 3200 twips.
     w.resizeTo(15 * 1000, 15 * 700);
-    EXPECT_EQ(w.fsmsinviata->width(), 1000 - 3200 / 15 - 1);
-    EXPECT_EQ(w.SMS3->width(), (15 * 1000 - 3200 - 250) / 15);
+    EXPECT_EQ(w.fsmsinviata->width(), forms::twipsToPixelsX(15 * 1000 - 3200));
+    EXPECT_EQ(w.SMS3->width(), forms::twipsToPixelsX(15 * 1000 - 3200 - 250));
     w.resizeTo(15 * 150, 15 * 700); // too narrow: the widths stay
-    EXPECT_EQ(w.SMS3->width(), (15 * 1000 - 3200 - 250) / 15);
+    EXPECT_EQ(w.SMS3->width(), forms::twipsToPixelsX(15 * 1000 - 3200 - 250));
 
     // The account dialog changes the shared account, not the panel.
     {

@@ -3,6 +3,7 @@
 #include "address_book/filtro_window.h"
 #include "desktop/common/module1.h"
 #include "desktop/compila_window.h"
+#include "platform/forms/twips.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -50,7 +52,10 @@ TEST_F(CompilaWindowTest, OpensInPhaseOneWithTheFullList) {
     CompilaWindow w;
     showActive(w);
     EXPECT_EQ(w.windowTitle(), "Messaggio - Fase 1 di 2");
-    EXPECT_EQ(w.size(), QSize(736, 526));
+    // The design's twips grown with the font's metrics, as far as the screen
+    // has room (the offscreen screen is 800 pixels wide).
+    EXPECT_EQ(w.width(), std::min(forms::twipsToPixelsX(11040), w.screen()->availableGeometry().width() - 16));
+    EXPECT_GE(w.height(), std::min(forms::twipsToPixelsY(8340) - 30, w.screen()->availableGeometry().height() - 40));
     QTreeWidget* rub = child<QTreeWidget>(w, "RUB");
     EXPECT_EQ(names(rub), QStringList({"Clienti", "Fornitori", "Bianchi Eva", "Rossi Mario", "Verdi Ugo"}));
     EXPECT_TRUE(rub->isColumnHidden(2));
@@ -184,11 +189,16 @@ TEST_F(CompilaWindowTest, PhaseTwoTakesTextSenderAndDeferredMomentAndStores) {
     click(w, "MyButton3");
     click(w, "MyButton1");
     EXPECT_EQ(w.windowTitle(), "Messaggio - Fase 2 di 2");
-    EXPECT_EQ(w.size(), QSize(630, 363));
+    EXPECT_EQ(w.size(), QSize(forms::twipsToPixelsX(9460), forms::twipsToPixelsY(5900) - 30));
     EXPECT_TRUE(child<QWidget>(w, "Frame1")->isHidden());
     EXPECT_FALSE(child<QWidget>(w, "Frame2")->isHidden());
     EXPECT_FALSE(child<QPushButton>(w, "MyButton9")->isHidden());
-    EXPECT_EQ(child<QPushButton>(w, "MyButton1")->geometry().topLeft(), QPoint(485, 313));
+    // "Esci" keeps the design's right edge; "Avanti >>" stands left of it.
+    auto* esci = child<QPushButton>(w, "MyButton2");
+    auto* avanti = child<QPushButton>(w, "MyButton1");
+    EXPECT_EQ(esci->geometry().right() + 1, forms::twipsToPixelsX(8360 + 990));
+    EXPECT_EQ(avanti->y(), forms::twipsToPixelsY(4700));
+    EXPECT_LT(avanti->geometry().right(), esci->x());
 
     auto* text = child<QPlainTextEdit>(w, "Text1");
     text->setFocus();
