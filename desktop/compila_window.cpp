@@ -450,8 +450,8 @@ void CompilaWindow::setPhase(Compila::Phase phase) {
         this, QSize(forms::twipsToPixelsX(g.width), forms::twipsToPixelsY(g.height) - kFrameAllowance));
     const int width = std::max({design.width(), content.width() + 16, 3 * button.width() + 2 * gap + 16});
     const int buttonsHeight = button.height() + 8 + statusHeight;
-    const int top = std::max(
-        std::min(forms::twipsToPixelsY(g.buttonTop), design.height() - buttonsHeight), content.height() + 16);
+    const int top = std::max(std::min(forms::twipsToPixelsY(g.buttonTop), design.height() - buttonsHeight),
+                             content.height() + 16);
     const int height = std::max(design.height(), top + buttonsHeight);
     setFixedSize(width, height);
     const int right = std::min(forms::twipsToPixelsX(g.left2 + kButtonWidth), width - 8);

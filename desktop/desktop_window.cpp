@@ -90,9 +90,9 @@ DesktopWindow::DesktopWindow(const QString& programFolder, QWidget* splash, QWid
         else
             syncThrottle_.flush();
     });
-    resize(forms::boundedToScreen(
-        this, QSize(twipsToPixelsX(11880),
-                    twipsToPixelsY(7470) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height())));
+    resize(forms::boundedToScreen(this, QSize(twipsToPixelsX(11880), twipsToPixelsY(7470) +
+                                                                         menuBar()->sizeHint().height() +
+                                                                         statusBar()->sizeHint().height())));
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 }

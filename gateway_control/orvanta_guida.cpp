@@ -37,7 +37,8 @@ OrvantaGuida::OrvantaGuida() {
     // Laid out with the version it will show once initialised.
     lb_nome = label(this, twipsRect(735, 240, 5115, 435), designFont(13.5, true),
                     QStringLiteral("Orvanta ActiveX versione ") + ToolLinks::versionText());
-    lb_copyright = label(this, twipsRect(735, 660, 2535, 255), designFont(), QStringLiteral("Copyright © Orvanta"));
+    lb_copyright =
+        label(this, twipsRect(735, 660, 2535, 255), designFont(), QStringLiteral("Copyright © Orvanta"));
     imgZorvLogo = new EventLabel(this);
     imgZorvLogo->setGeometry(twipsRect(120, 315, 480, 480));
     imgZorvLogo->setAlignment(Qt::AlignCenter);

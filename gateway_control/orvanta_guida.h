@@ -9,7 +9,9 @@ namespace orvanta {
 
 // The tools page: the four links, with nothing to edit (applying it changes
 // nothing).
-class OrvantaGuida : public QWidget, public automation::DispatchObject, public automation::PropertyPage,
+class OrvantaGuida : public QWidget,
+                     public automation::DispatchObject,
+                     public automation::PropertyPage,
                      public LinkPanel {
 public:
     static std::shared_ptr<OrvantaGuida> create();

@@ -68,14 +68,15 @@ OrvantaProperty::OrvantaProperty() {
     txtProxy = place<QLineEdit>(frmProxy, twipsRect(120, 615, 2505, 330));
     lblProxy = label(frmProxy, twipsRect(120, 360, 2820, 240), QStringLiteral("&Proxy:"), txtProxy);
     txtProxyPort = place<QLineEdit>(frmProxy, twipsRect(2880, 615, 2385, 330));
-    lblProxyPort = label(frmProxy, twipsRect(2880, 360, 2100, 240), QStringLiteral("&Proxy Port:"), txtProxyPort);
+    lblProxyPort =
+        label(frmProxy, twipsRect(2880, 360, 2100, 240), QStringLiteral("&Proxy Port:"), txtProxyPort);
     txtProxyUsername = place<QLineEdit>(frmProxy, twipsRect(150, 1245, 2460, 330));
-    lblProxyUsername =
-        label(frmProxy, twipsRect(165, 1005, 2700, 240), QStringLiteral("&Proxy Username:"), txtProxyUsername);
+    lblProxyUsername = label(frmProxy, twipsRect(165, 1005, 2700, 240), QStringLiteral("&Proxy Username:"),
+                             txtProxyUsername);
     txtProxyPassword = place<QLineEdit>(frmProxy, twipsRect(2880, 1260, 2385, 330));
     txtProxyPassword->setEchoMode(QLineEdit::Password);
-    lblProxyPassword =
-        label(frmProxy, twipsRect(2880, 1020, 2340, 240), QStringLiteral("&Proxy Password:"), txtProxyPassword);
+    lblProxyPassword = label(frmProxy, twipsRect(2880, 1020, 2340, 240), QStringLiteral("&Proxy Password:"),
+                             txtProxyPassword);
     lb_copyright = place<QLabel>(this, twipsRect(720, 600, 2535, 255));
     lb_copyright->setText(QStringLiteral("Copyright © Orvanta"));
     forms::placeCaption(lb_copyright, lb_copyright->geometry());

@@ -127,10 +127,12 @@ void LinkPanel::buildLinks(QWidget* owner, const QPoint (&pictures)[4]) {
         void (LinkPanel::*mouseMove)();
     };
     const Link links[] = {
-        {imgGuida, lblGuida, "Mostra la guida", 1620, &LinkPanel::lblGuida_Click, &LinkPanel::lblGuida_MouseMove},
+        {imgGuida, lblGuida, "Mostra la guida", 1620, &LinkPanel::lblGuida_Click,
+         &LinkPanel::lblGuida_MouseMove},
         {imgSupporto, lblSupporto, "Supporto on line", 1710, &LinkPanel::lblSupporto_Click,
          &LinkPanel::lblSupporto_MouseMove},
-        {imgInfo, lblinfo, "Informazioni & Updates", 2415, &LinkPanel::lblinfo_Click, &LinkPanel::lblinfo_MouseMove},
+        {imgInfo, lblinfo, "Informazioni & Updates", 2415, &LinkPanel::lblinfo_Click,
+         &LinkPanel::lblinfo_MouseMove},
         {imgMail, lblContatto, "Contattaci", 1050, &LinkPanel::lblContatto_Click,
          &LinkPanel::lblContatto_MouseMove},
     };
@@ -146,9 +148,8 @@ void LinkPanel::buildLinks(QWidget* owner, const QPoint (&pictures)[4]) {
         ToolLinks::styleLink(link.label);
         forms::placeCaption(link.label, forms::twipsRect(at.x() + 600, at.y() + 120, link.labelWidth, 240));
         link.picture->onClick = link.label->onClick = [this, click = link.click] { (this->*click)(); };
-        link.picture->onMouseMove = link.label->onMouseMove = [this, move = link.mouseMove] {
-            (this->*move)();
-        };
+        link.picture->onMouseMove =
+            link.label->onMouseMove = [this, move = link.mouseMove] { (this->*move)(); };
     }
 }
 

@@ -139,7 +139,8 @@ struct Walk {
         option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
         if (g->isCheckable())
             option.subControls |= QStyle::SC_GroupBoxCheckBox;
-        const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
+        const QRect label =
+            g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
         const QString text = plain(g->title());
         // The title runs from where the style puts it to the box's right edge,
         // less the frame.
@@ -171,8 +172,8 @@ struct Walk {
             if (text.isEmpty())
                 continue;
             const int left = h->sectionViewportPosition(c);
-            const int right =
-                scrolls ? left + h->sectionSize(c) : std::min(left + h->sectionSize(c), h->viewport()->width());
+            const int right = scrolls ? left + h->sectionSize(c)
+                                      : std::min(left + h->sectionSize(c), h->viewport()->width());
             fits(h, text, h->font(), right - left - 2 * margin, h->height());
         }
     }
@@ -196,13 +197,14 @@ struct Walk {
                         continue;
                     int left = cell.left() + margin;
                     if (!index.data(Qt::DecorationRole).isNull())
-                        left += view->iconSize().isValid() ? view->iconSize().width() + 2 * margin
-                                                           : view->style()->pixelMetric(QStyle::PM_SmallIconSize) +
-                                                                 2 * margin;
+                        left += view->iconSize().isValid()
+                                    ? view->iconSize().width() + 2 * margin
+                                    : view->style()->pixelMetric(QStyle::PM_SmallIconSize) + 2 * margin;
                     if (index.data(Qt::CheckStateRole).isValid())
                         left += view->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2 * margin;
                     const int right =
-                        (scrollsSideways(view) ? cell.right() + 1 : std::min(cell.right() + 1, view->viewport()->width())) -
+                        (scrollsSideways(view) ? cell.right() + 1
+                                               : std::min(cell.right() + 1, view->viewport()->width())) -
                         margin;
                     QFont font = view->font();
                     const QVariant f = index.data(Qt::FontRole);
@@ -224,9 +226,10 @@ struct Walk {
         QStyleOptionComboBox option;
         option.initFrom(box);
         option.editable = box->isEditable();
-        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                         QStyle::SC_ComboBoxEditField, box);
-        fits(box, text, box->font(), std::min(field.right(), shownWidth(box)) - field.left() - 4, field.height());
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        fits(box, text, box->font(), std::min(field.right(), shownWidth(box)) - field.left() - 4,
+             field.height());
     }
 
     // A filled text box shows what it holds whole (password dots included).

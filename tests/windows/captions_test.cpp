@@ -76,9 +76,11 @@ protected:
         QApplication::processEvents();
         // The whole window, frame included, is on the screen.
         EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()))
-            << name.toStdString() << " at " << GetParam() << " times the font: " << window.frameGeometry().width()
-            << " x " << window.frameGeometry().height() << " on a screen of "
-            << window.screen()->availableGeometry().width() << " x " << window.screen()->availableGeometry().height();
+            << name.toStdString() << " at " << GetParam()
+            << " times the font: " << window.frameGeometry().width() << " x "
+            << window.frameGeometry().height() << " on a screen of "
+            << window.screen()->availableGeometry().width() << " x "
+            << window.screen()->availableGeometry().height();
         const QStringList cuts = cutTexts(&window);
         EXPECT_TRUE(cuts.isEmpty()) << name.toStdString() << " at " << GetParam() << " times the font:\n  "
                                     << cuts.join(QStringLiteral("\n  ")).toStdString();
@@ -92,12 +94,14 @@ protected:
         QDir().mkpath(folder);
         // From the screen where there is one: what the X server drew.
         QPixmap picture;
-        if (QScreen* screen = window.screen(); screen && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (QScreen* screen = window.screen();
+            screen && QGuiApplication::platformName() == QLatin1String("xcb")) {
             picture = screen->grabWindow(window.winId());
         }
         if (picture.isNull())
             picture = window.grab();
-        const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, name, GetParam() == 1 ? "1x" : "1.5x");
+        const QString file =
+            QStringLiteral("%1/%2-%3.png").arg(folder, name, GetParam() == 1 ? "1x" : "1.5x");
         EXPECT_TRUE(picture.save(file)) << file.toStdString();
     }
 
@@ -209,9 +213,11 @@ TEST_P(Captions, GatewayControlPagesAndAboutBox) {
     for (const char* name : {"UserName", "Password", "ZMRcode", "Proxy", "ProxyPort", "ProxyUsername"})
         control->invoke(QString::fromLatin1(name), automation::InvokeKind::PropertyPut,
                         {automation::Variant::string("mario.rossi")});
-    control->invoke("AutomaticProxy", automation::InvokeKind::PropertyPut, {automation::Variant::boolean(false)});
-    forms::PropertyFrame frame("Proprietà", {control},
-                               {orvanta::Ui::createPage("OrvantaProperty"), orvanta::Ui::createPage("OrvantaGuida")});
+    control->invoke("AutomaticProxy", automation::InvokeKind::PropertyPut,
+                    {automation::Variant::boolean(false)});
+    forms::PropertyFrame frame(
+        "Proprietà", {control},
+        {orvanta::Ui::createPage("OrvantaProperty"), orvanta::Ui::createPage("OrvantaGuida")});
     check(frame, "orvanta-property");
     frame.tabs()->setCurrentIndex(1);
     check(frame, "orvanta-strumenti");

@@ -54,8 +54,10 @@ TEST_F(CompilaWindowTest, OpensInPhaseOneWithTheFullList) {
     EXPECT_EQ(w.windowTitle(), "Messaggio - Fase 1 di 2");
     // The design's twips grown with the font's metrics, as far as the screen
     // has room (the offscreen screen is 800 pixels wide).
-    EXPECT_EQ(w.width(), std::min(forms::twipsToPixelsX(11040), w.screen()->availableGeometry().width() - 16));
-    EXPECT_GE(w.height(), std::min(forms::twipsToPixelsY(8340) - 30, w.screen()->availableGeometry().height() - 40));
+    EXPECT_EQ(w.width(),
+              std::min(forms::twipsToPixelsX(11040), w.screen()->availableGeometry().width() - 16));
+    EXPECT_GE(w.height(),
+              std::min(forms::twipsToPixelsY(8340) - 30, w.screen()->availableGeometry().height() - 40));
     QTreeWidget* rub = child<QTreeWidget>(w, "RUB");
     EXPECT_EQ(names(rub), QStringList({"Clienti", "Fornitori", "Bianchi Eva", "Rossi Mario", "Verdi Ugo"}));
     EXPECT_TRUE(rub->isColumnHidden(2));
