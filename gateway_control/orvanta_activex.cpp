@@ -493,6 +493,7 @@ const automation::TypeInfo& OrvantaActiveX::typeInfo() const {
                     QStringLiteral("Mostra le informazioni sul controllo"), 3180, &C::showAboutBox)
             .method(QStringLiteral("DelMessage"), 0x6003001E,
                     QStringLiteral("Cancella un messaggio differito"), 3190, &C::delMessage)
+            .required(1)
             .method(QStringLiteral("GetCredit"), 0x60030020, QStringLiteral("Credito residuo dell'account"),
                     3250, &C::getCredit)
             .method(QStringLiteral("TestConnection"), 0x60030021,

@@ -344,8 +344,10 @@ const automation::TypeInfo& QuorNotifiedMessages::typeInfo() const {
             .event(QStringLiteral("ProgresNotify"), 1, QStringLiteral("Avanzamento della richiesta"))
             .get(QStringLiteral("ItemOrderID"), 0x68030003,
                  QStringLiteral("Restituisce l'ordine con l'identificativo indicato"), 6010, &C::itemOrderID)
+            .required(1)
             .get(QStringLiteral("Item"), 0, QStringLiteral("Restituisce l'ordine alla posizione indicata"),
                  6020, &C::item)
+            .required(1)
             .get(QStringLiteral("Count"), 0x68030002, QStringLiteral("Numero di ordini nell'elenco"), 6030,
                  &C::count)
             .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore degli ordini"), 6040, &C::newEnum)
@@ -360,10 +362,12 @@ const automation::TypeInfo& QuorNotifiedMessages::typeInfo() const {
                  QStringLiteral("Numero massimo di ordini nell'elenco"), 6070, &C::putMaxListToNotify)
             .method(QStringLiteral("AddMessage"), 0x6003000B, QStringLiteral("Aggiunge un ordine all'elenco"),
                     6080, &C::addMessage)
+            .required(1)
             .method(QStringLiteral("GetStatusNotify"), 0x6003000D,
                     QStringLiteral("Richiede al gateway lo stato di consegna"), 6090, &C::getStatusNotify)
             .method(QStringLiteral("RemoveMessage"), 0x6003000E,
                     QStringLiteral("Rimuove un ordine dall'elenco"), 6100, &C::removeMessage)
+            .required(1)
             .build();
     return ti;
 }

@@ -64,8 +64,10 @@ const automation::TypeInfo& QuorNotifiedOrderID::typeInfo() const {
             .help(QStringLiteral("Ordine con le sue notifiche di consegna"), 6200)
             .get(QStringLiteral("ItemPhone"), 0x68030004,
                  QStringLiteral("Restituisce la notifica del numero indicato"), 6210, &C::itemPhone)
+            .required(1)
             .get(QStringLiteral("Item"), 0, QStringLiteral("Restituisce la notifica alla posizione indicata"),
                  6220, &C::item)
+            .required(1)
             .get(QStringLiteral("Count"), 0x68030003, QStringLiteral("Numero di notifiche dell'ordine"), 6230,
                  &C::count)
             .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore delle notifiche"), 6240,

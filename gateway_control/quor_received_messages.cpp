@@ -46,6 +46,7 @@ const automation::TypeInfo& QuorReceivedMessages::typeInfo() const {
             .get(QStringLiteral("Item"), 0,
                  QStringLiteral("Restituisce il messaggio alla posizione indicata"), 5510,
                  &QuorReceivedMessages::item)
+            .required(1)
             .get(QStringLiteral("Count"), 0x68030000, QStringLiteral("Numero di messaggi ricevuti"), 5520,
                  &QuorReceivedMessages::count)
             .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore dei messaggi"), 5530,

@@ -79,8 +79,10 @@ const automation::TypeInfo& QuorReceptionKeys::typeInfo() const {
             .help(QStringLiteral("Chiavi di ricezione"), 5000)
             .get(QStringLiteral("ItemReceptionKey"), 0x68030001,
                  QStringLiteral("Restituisce la chiave con il testo indicato"), 5010, &C::itemReceptionKey)
+            .required(1)
             .get(QStringLiteral("Item"), 0, QStringLiteral("Restituisce la chiave alla posizione indicata"),
                  5020, &C::item)
+            .required(1)
             .get(QStringLiteral("Count"), 0x68030000, QStringLiteral("Numero di chiavi"), 5030, &C::count)
             .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore delle chiavi"), 5040, &C::newEnum)
             .build();

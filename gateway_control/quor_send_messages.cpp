@@ -607,6 +607,7 @@ const automation::TypeInfo& QuorSendMessages::typeInfo() const {
             .get(QStringLiteral("Item"), 0,
                  QStringLiteral("Restituisce il messaggio alla posizione indicata"), 4010,
                  &QuorSendMessages::item)
+            .required(1)
             .get(QStringLiteral("Count"), 0x68030005, QStringLiteral("Numero di messaggi nella coda"), 4020,
                  &QuorSendMessages::count)
             .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore dei messaggi"), 4030,
@@ -622,11 +623,14 @@ const automation::TypeInfo& QuorSendMessages::typeInfo() const {
                  &QuorSendMessages::getCountMessageToSend)
             .method(QStringLiteral("RemoveMessage"), 0x6003000B,
                     QStringLiteral("Rimuove un messaggio dalla coda"), 4070, &QuorSendMessages::removeMessage)
+            .required(1)
             .method(QStringLiteral("AddGroupMessage"), 0x6003000C,
                     QStringLiteral("Aggiunge un messaggio per un gruppo di destinatari"), 4080,
                     &QuorSendMessages::addGroupMessage)
+            .required(3)
             .method(QStringLiteral("AddMessage"), 0x6003000D,
                     QStringLiteral("Aggiunge un messaggio alla coda"), 4090, &QuorSendMessages::addMessage)
+            .required(3)
             .method(QStringLiteral("Clear"), 0x6003000E, QStringLiteral("Svuota la coda"), 4100,
                     &QuorSendMessages::clear)
             .method(QStringLiteral("SendMessage"), 0x6003000F,

@@ -54,6 +54,7 @@ const automation::TypeInfo& QuorSendOrderID::typeInfo() const {
             .get(QStringLiteral("Item"), 0,
                  QStringLiteral("Restituisce l'identificativo alla posizione indicata"), 4510,
                  &QuorSendOrderID::item)
+            .required(1)
             .get(QStringLiteral("Count"), 0x68030000, QStringLiteral("Numero di identificativi"), 4520,
                  &QuorSendOrderID::count)
             .get(QStringLiteral("NewEnum"), -4, QStringLiteral("Enumeratore degli identificativi"), 4530,

@@ -18,6 +18,10 @@ struct MemberInfo {
     // Empty while the member's behaviour is still to come: calling it raises
     // "not implemented yet".
     std::function<Variant(DispatchObject&, const Args&)> handler;
+    // The leading arguments the type library marks as required. One left
+    // out (or Empty, which is how an omitted argument arrives) raises 449
+    // before the handler runs.
+    int requiredArgs = 0;
 };
 
 struct EventInfo {
@@ -122,6 +126,11 @@ public:
     }
     TypeInfoBuilder& method(const QString& name, DispId id, const QString& help, int ctx, std::nullptr_t) {
         return add(name, id, InvokeKind::Method, help, ctx, {});
+    }
+    // The member added last takes count required leading arguments.
+    TypeInfoBuilder& required(int count) {
+        ti_.members.last().requiredArgs = count;
+        return *this;
     }
     TypeInfo build() { return ti_; }
 

@@ -3,7 +3,6 @@
 #include "platform/net/cp1252.h"
 #include "platform/net/curl_handle.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace net {
@@ -19,43 +18,34 @@ constexpr qsizetype kMaxReplyBytes = 512 * 1024 * 1024;
 // known to have arrived.
 constexpr long kAtMostOnceIdleSeconds = 2;
 
-// One exchange as the callbacks see it: the request body, handed to libcurl
-// a piece at a time so that every rewind comes through onSeek, and the reply.
+// One exchange as the callbacks see it.
 struct ExchangeState {
-    QByteArray request;
-    qsizetype sent = 0;
-    bool atMostOnce = false;
-    // A response began since the body was last started: a rewind then
-    // answers it (an authentication round), it does not repeat a request
-    // that went unanswered.
+    // Requests started within this perform, and whether a response began
+    // since the last one did.
+    int requests = 0;
     bool answered = false;
+    // libcurl wanted to send the request again without any reply to it.
+    bool resendRefused = false;
     QByteArray body;
     QByteArray statusLine;
     bool overflow = false;
 };
 
-size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+// Called before each request libcurl makes on a connection. libcurl sends a
+// request again by itself when a kept connection dies before any reply byte
+// came, although the server may have had the whole request by then; the
+// caller alone decides whether to ask again, so such a resend fails the
+// exchange. A request that follows a response (an authentication round)
+// answers that response and goes ahead.
+int onRequest(void* user, char*, char*, int, int) {
     auto* state = static_cast<ExchangeState*>(user);
-    const qsizetype room = static_cast<qsizetype>(size * count);
-    const qsizetype bytes = std::min(room, state->request.size() - state->sent);
-    std::memcpy(buffer, state->request.constData() + state->sent, static_cast<size_t>(bytes));
-    state->sent += bytes;
-    return static_cast<size_t>(bytes);
-}
-
-// libcurl sends a request again by itself when a kept connection dies
-// before any reply byte came; the server may have had the whole request
-// by then. For a request that must arrive at most once that rewind fails
-// the exchange instead.
-int onSeek(void* user, curl_off_t offset, int origin) {
-    auto* state = static_cast<ExchangeState*>(user);
-    if (origin != SEEK_SET || offset != 0)
-        return CURL_SEEKFUNC_CANTSEEK;
-    if (state->atMostOnce && state->sent > 0 && !state->answered)
-        return CURL_SEEKFUNC_FAIL;
-    state->sent = 0;
+    if (state->requests > 0 && !state->answered) {
+        state->resendRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    ++state->requests;
     state->answered = false;
-    return CURL_SEEKFUNC_OK;
+    return CURL_PREREQFUNC_OK;
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -72,14 +62,22 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<ExchangeState*>(user);
     const size_t bytes = size * count;
-    const QByteArray line(data, static_cast<qsizetype>(bytes));
     // Each response (a proxy's CONNECT answer, an authentication round)
     // starts with its status line; the last one is the server's.
-    if (line.startsWith("HTTP/")) {
-        state->statusLine = line.trimmed();
+    if (bytes >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
+        state->statusLine = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
         state->answered = true;
     }
     return bytes;
+}
+
+// libcurl only reads the list; one copy serves every exchange of every thread.
+curl_slist* requestHeaders() {
+    static curl_slist* const headers = [] {
+        curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+        return curl_slist_append(list, "Expect:");
+    }();
+    return headers;
 }
 
 QString reasonPhrase(const QByteArray& statusLine) {
@@ -150,18 +148,16 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     if (secureProtocols_ != 0)
         curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
 
+    // The body goes from our buffer in the same write as the headers;
+    // libcurl copies nothing and reads it only during perform.
+    const QByteArray body = toCp1252(data);
     ExchangeState state;
-    state.request = toCp1252(data);
-    state.atMostOnce = atMostOnce_;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders());
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(state.request.size()));
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, onRead);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, onSeek);
-    curl_easy_setopt(curl, CURLOPT_SEEKDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onRequest);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
@@ -180,22 +176,23 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     long requestBytes = 0;
     curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestBytes);
-    mayHaveArrived_ = requestBytes > 0 && !nothingSent(result);
+    // A refused resend means the first request went out whole.
+    mayHaveArrived_ = state.resendRefused || (requestBytes > 0 && !nothingSent(result));
 
     // The handle outlives this call: it must not point at our locals.
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_SEEKDATA, nullptr);
-    curl_slist_free_all(headers);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, nullptr);
 
     if (result != CURLE_OK) {
         errorNumber_ = static_cast<int>(result);
         errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
         if (state.overflow)
             errorText_ = QStringLiteral("reply too large");
+        else if (state.resendRefused)
+            errorText_ = QStringLiteral("the connection closed before any reply came");
         return false;
     }
 

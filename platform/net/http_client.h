@@ -57,12 +57,14 @@ public:
     // connection, no TLS session, or not a byte of the request written).
     // A request that is not safe to repeat must not be repeated while this
     // is true, whatever came back.
+    //
+    // Every exchange sends its request once: libcurl would send it again by
+    // itself when a kept connection turns out dead under it, and such a
+    // resend fails the exchange instead, leaving the choice to the caller.
     bool requestMayHaveArrived() const { return mayHaveArrived_; }
-    // The request must reach the server at most once: the transport never
-    // sends it a second time by itself (libcurl would, when a kept
-    // connection turns out dead under it), and a kept connection is used
-    // only while recently active. Such a failure may have delivered the
-    // request: requestMayHaveArrived() says so.
+    // For a request that must reach the server at most once: a kept
+    // connection is used only while recently active, so that the request
+    // seldom races a server closing an idle connection.
     void setAtMostOnce(bool atMostOnce) { atMostOnce_ = atMostOnce; }
 
     int flags() const { return flags_; }

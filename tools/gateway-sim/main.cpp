@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -62,7 +63,14 @@ struct Recorded {
     std::string method, path, body;
     int remotePort = 0;
     bool tls = false;
+    qint64 atMs = 0; // when the request arrived, on a steady clock
 };
+
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 struct Shared {
     std::unique_ptr<GatewayState> state;
@@ -216,7 +224,7 @@ bool applyFault(const Fault& fault, const httplib::Request& req, httplib::Respon
 void handleScript(const httplib::Request& req, httplib::Response& res, bool tls) {
     {
         std::lock_guard lock(shared.mutex);
-        shared.requests.push_back({req.method, req.path, req.body, req.remote_port, tls});
+        shared.requests.push_back({req.method, req.path, req.body, req.remote_port, tls, steadyMs()});
     }
     const int command = commandOf(req.body);
     const std::optional<Fault> fault = takeFault("script", command);
@@ -246,7 +254,7 @@ void handleScript(const httplib::Request& req, httplib::Response& res, bool tls)
 void handleTestPage(const httplib::Request& req, httplib::Response& res, bool tls) {
     {
         std::lock_guard lock(shared.mutex);
-        shared.requests.push_back({req.method, req.path, req.body, req.remote_port, tls});
+        shared.requests.push_back({req.method, req.path, req.body, req.remote_port, tls, steadyMs()});
     }
     const std::optional<Fault> fault = takeFault("page", -1);
     bool answered = false;
@@ -306,7 +314,8 @@ void addControlRoutes(httplib::Server& server) {
                             {QStringLiteral("body"),
                              QString::fromLatin1(r.body.data(), static_cast<qsizetype>(r.body.size()))},
                             {QStringLiteral("remote_port"), r.remotePort},
-                            {QStringLiteral("tls"), r.tls}});
+                            {QStringLiteral("tls"), r.tls},
+                            {QStringLiteral("at_ms"), r.atMs}});
         replyJson(res, out);
     });
     server.Get("/sim/credit", [](const httplib::Request& req, httplib::Response& res) {
