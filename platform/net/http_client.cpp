@@ -126,6 +126,39 @@ void HttpClient::prepare() {
     mayHaveArrived_ = false;
 }
 
+void HttpClient::applyOptions(CURL* curl) const {
+    // What the thread's handle was last set up with: an exchange like the
+    // one before (the usual case, request after request to one gateway)
+    // keeps the handle as it is instead of resetting and setting it again.
+    struct Applied {
+        bool valid = false;
+        QString url;
+        TransferOptions options;
+        bool secure = false;
+        bool atMostOnce = false;
+    };
+    thread_local Applied applied;
+    const bool secure = secureProtocols_ != 0;
+    if (applied.valid && applied.url == url_ && applied.options == options_ && applied.secure == secure &&
+        applied.atMostOnce == atMostOnce_)
+        return;
+
+    // Reset keeps the live connections and the TLS session cache.
+    curl_easy_reset(curl);
+    TransferStrings strings;
+    applyTransferOptions(curl, url_, options_, strings);
+    if (secure)
+        curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onRequest);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    if (atMostOnce_)
+        curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, kAtMostOnceIdleSeconds);
+    applied = {true, url_, options_, secure, atMostOnce_};
+}
+
 bool HttpClient::exchange(const QString& data, QString& reply) {
     prepare();
     reply.clear();
@@ -141,29 +174,17 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
         return false;
     }
 
-    // Reset keeps the live connections and the TLS session cache.
-    curl_easy_reset(curl);
-    TransferStrings strings;
-    applyTransferOptions(curl, url_, options_, strings);
-    if (secureProtocols_ != 0)
-        curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    applyOptions(curl);
 
     // The body goes from our buffer in the same write as the headers;
     // libcurl copies nothing and reads it only during perform.
     const QByteArray body = toCp1252(data);
     ExchangeState state;
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders());
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
-    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onRequest);
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
-    if (atMostOnce_)
-        curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, kAtMostOnceIdleSeconds);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 

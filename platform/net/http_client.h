@@ -2,6 +2,8 @@
 
 #include "platform/net/transfer_options.h"
 
+#include <curl/curl.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -73,6 +75,9 @@ public:
     QString proxy() const { return options_.proxy; }
 
 private:
+    // Sets up the thread's handle for this client's settings.
+    void applyOptions(CURL* curl) const;
+
     TransferOptions options_;
     QString url_;
     int flags_ = 0;
