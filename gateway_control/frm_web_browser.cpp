@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
+
 namespace orvanta {
 
 namespace {
@@ -211,6 +213,9 @@ int16_t frmWebBrowser::TestConnectionWebB() {
 
     WebBrowser = std::make_unique<net::Browser>();
     net::Browser* browser = WebBrowser.get();
+    // The test's own waits decide when a page is too late; the browser's
+    // limit only stands behind them, well after the longest wait has ended.
+    browser->setTimeout(2 * (kMaxPasses + 1) * std::max(timing_.pollIntervalMs, 1));
     QObject::connect(browser, &net::Browser::progressChange, browser,
                      [this](qint64, qint64) { WebBrowser_ProgressChange(); });
     QObject::connect(browser, &net::Browser::navigateComplete, browser,

@@ -2,6 +2,7 @@
 
 #include "platform/net/cp1252.h"
 #include "platform/net/curl_handle.h"
+#include "platform/net/net_log.h"
 
 #include <cstring>
 
@@ -211,9 +212,13 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
         errorNumber_ = static_cast<int>(result);
         errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
         if (state.overflow)
-            errorText_ = QStringLiteral("reply too large");
+            errorText_ = QStringLiteral("reply larger than %1 bytes").arg(kMaxReplyBytes);
         else if (state.resendRefused)
-            errorText_ = QStringLiteral("the connection closed before any reply came");
+            errorText_ = QStringLiteral("the connection closed before any reply came; the request was not sent "
+                                        "again");
+        const QString route = options_.proxy.isEmpty() ? QString() : QStringLiteral(" through proxy ") + options_.proxy;
+        qCWarning(lcNet).noquote()
+            << QStringLiteral("exchange with %1%2 failed: %3 (libcurl error %4)").arg(url_, route, errorText_).arg(errorNumber_);
         return false;
     }
 
@@ -227,6 +232,11 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     if (statusText_.isEmpty() && httpStatus_ != 0)
         statusText_ = QString::number(httpStatus_);
     reply = fromCp1252(state.body);
+    if (httpStatus_ != 200)
+        qCWarning(lcNet).noquote() << "exchange with" << url_ << "answered" << QString::fromLatin1(state.statusLine);
+    else
+        qCDebug(lcNet).noquote() << "exchange with" << url_ << "answered" << state.body.size() << "bytes"
+                                 << (reusedConnection_ ? "over a kept connection" : "over a new connection");
     return httpStatus_ != 0;
 }
 

@@ -399,6 +399,7 @@ void addRoutes(httplib::Server& server, bool tls) {
 
 struct Options {
     std::string readyFile, config, certDir, proxyUser, proxyPassword;
+    CertificateSubject certSubject;
     bool stdinEof = false;
     GatewayState::Config state;
     std::vector<SimAccount> accounts;
@@ -417,6 +418,9 @@ void usage() {
            "  --state-step-ms N        delivery states move one step every N ms (default 0: on command)\n"
            "  --ready-file F           writes http_port=, https_port=, proxy_port=, cert= there\n"
            "  --cert-dir D             where cert.pem and key.pem go (default: a temporary folder)\n"
+           "  --cert-name N            the certificate names N only (default: 127.0.0.1 and localhost)\n"
+           "  --cert-days N            valid for N days from now (default 7); a negative N: expired\n"
+           "                           N days ago\n"
            "  --proxy-user U --proxy-password P   also run a loopback proxy demanding these\n"
            "  --exit-on-stdin-eof      stop when standard input closes\n";
 }
@@ -495,6 +499,10 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.readyFile = *v;
         else if (arg == "--cert-dir")
             o.certDir = *v;
+        else if (arg == "--cert-name")
+            o.certSubject.name = *v;
+        else if (arg == "--cert-days")
+            o.certSubject.days = toInt(*v, 7);
         else if (arg == "--proxy-user")
             o.proxyUser = *v;
         else if (arg == "--proxy-password")
@@ -545,7 +553,7 @@ int main(int argc, char** argv) {
     }
     CertificateFiles cert;
     try {
-        cert = makeSelfSignedCertificate(certDir);
+        cert = makeSelfSignedCertificate(certDir, options.certSubject);
     } catch (const std::exception& e) {
         std::cerr << "gateway-sim: " << e.what() << "\n";
         return 1;
