@@ -170,6 +170,21 @@ TEST_F(Control, WritesTheTenSettingsInOrderWithProtectedPasswords) {
     EXPECT_FALSE(get("EncryptSSL").toBool());
 }
 
+TEST_F(Control, PasswordsOfAnyCharactersSurviveASaveAndALoad) {
+    const QString password = QStringLiteral("pa") + QChar(0xD800) + QStringLiteral("ss") + QChar(0xDFFF);
+    const QString proxyPassword = QString(QChar(0xDC00));
+    put("Password", Variant::string(password));
+    put("ProxyPassword", Variant::string(proxyPassword));
+    const QString digest = Start::state().passwordDigest;
+    MemoryPropertyBag bag;
+    ctl_->writeProperties(bag);
+    auto again = OrvantaActiveX::create();
+    again->readProperties(bag);
+    EXPECT_EQ(get("Password").toString(), password);
+    EXPECT_EQ(get("ProxyPassword").toString(), proxyPassword);
+    EXPECT_EQ(Start::state().passwordDigest, digest);
+}
+
 TEST_F(Control, ReadsLegacyBagsAndMissingKeys) {
     MemoryPropertyBag bag;
     bag.set(QStringLiteral("UserName"), Variant::string(QStringLiteral("mario")));
