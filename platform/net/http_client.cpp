@@ -9,10 +9,6 @@
 namespace net {
 namespace {
 
-// A reply page is a few kilobytes; the bound only keeps a runaway peer from
-// exhausting memory.
-constexpr qsizetype kMaxReplyBytes = 512 * 1024 * 1024;
-
 // A kept connection idle longer than this is not used for a request that
 // must arrive at most once: servers close idle connections after a few
 // seconds, and a request that races that close can neither be resent nor
@@ -28,6 +24,7 @@ struct ExchangeState {
     // libcurl wanted to send the request again without any reply to it.
     bool resendRefused = false;
     QByteArray body;
+    qsizetype maxBody = 0;
     QByteArray statusLine;
     bool overflow = false;
 };
@@ -52,7 +49,7 @@ int onRequest(void* user, char*, char*, int, int) {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<ExchangeState*>(user);
     const size_t bytes = size * count;
-    if (state->body.size() + static_cast<qsizetype>(bytes) > kMaxReplyBytes) {
+    if (state->body.size() + static_cast<qsizetype>(bytes) > state->maxBody) {
         state->overflow = true;
         return 0;
     }
@@ -181,6 +178,7 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     // libcurl copies nothing and reads it only during perform.
     const QByteArray body = toCp1252(data);
     ExchangeState state;
+    state.maxBody = maxReplyBytes_;
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
@@ -212,7 +210,7 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
         errorNumber_ = static_cast<int>(result);
         errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
         if (state.overflow)
-            errorText_ = QStringLiteral("reply larger than %1 bytes").arg(kMaxReplyBytes);
+            errorText_ = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes_);
         else if (state.resendRefused)
             errorText_ = QStringLiteral("the connection closed before any reply came; the request was not sent "
                                         "again");

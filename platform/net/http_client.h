@@ -39,6 +39,10 @@ public:
     void setTimeout(int milliseconds) { options_.timeoutMs = milliseconds; }
     // Added to the trusted certificates (the default is defaultCaFile()).
     void setCaFile(const QString& path) { options_.caFile = path; }
+    // The largest reply page accepted, in bytes; a larger one fails the
+    // exchange without a status, as a broken connection does.
+    void setMaxReplyBytes(qsizetype bytes) { maxReplyBytes_ = bytes; }
+    static constexpr qsizetype kDefaultMaxReplyBytes = 64 * 1024 * 1024;
 
     // Sends data and leaves the reply page in reply, whatever the HTTP status;
     // reply is empty when the transport failed. True when a status came.
@@ -82,6 +86,7 @@ private:
     QString url_;
     int flags_ = 0;
     int secureProtocols_ = 0;
+    qsizetype maxReplyBytes_ = kDefaultMaxReplyBytes;
     QString statusText_;
     int httpStatus_ = 0;
     int errorNumber_ = 0;

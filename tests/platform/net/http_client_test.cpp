@@ -111,6 +111,22 @@ TEST_F(HttpClientTest, TransportFailuresLeaveNoStatusAndAnEmptyReply) {
     }
 }
 
+TEST_F(HttpClientTest, AReplyOverTheCapFailsWithoutAStatus) {
+    for (const qsizetype cap : {qsizetype(10), qsizetype(10000)}) {
+        net::HttpClient http = client(false);
+        http.setMaxReplyBytes(cap);
+        QString reply;
+        const bool fits = cap > 1000;
+        EXPECT_EQ(http.exchange(creditRequest(), reply), fits) << cap;
+        EXPECT_EQ(reply.isEmpty(), !fits) << cap;
+        EXPECT_EQ(http.statusText().isEmpty(), !fits) << cap;
+        if (!fits) {
+            EXPECT_NE(http.errorNumber(), 0);
+            EXPECT_TRUE(http.errorText().contains(QStringLiteral("larger than 10 bytes"))) << http.errorText().toStdString();
+        }
+    }
+}
+
 TEST_F(HttpClientTest, TimeOutBoundsTheWholeExchange) {
     ASSERT_TRUE(sim.fault({{"delay_ms", "10000"}}));
     net::HttpClient http = client(false);
