@@ -118,13 +118,14 @@ void guarded(const std::function<void()>& body) {
 
 QString EncodeParam(const QString& value) {
     static const char hex[] = "0123456789ABCDEF";
-    QString out;
-    out.reserve(value.size() * 3);
+    // Written in place: every request encodes its credentials this way.
+    QString out(value.size() * 3, Qt::Uninitialized);
+    QChar* p = out.data();
     for (QChar ch : value) {
         const int code = cp1252Code(ch.unicode());
-        out.append(u'%');
-        out.append(QLatin1Char(hex[code >> 4]));
-        out.append(QLatin1Char(hex[code & 15]));
+        *p++ = u'%';
+        *p++ = QLatin1Char(hex[code >> 4]);
+        *p++ = QLatin1Char(hex[code & 15]);
     }
     return out;
 }

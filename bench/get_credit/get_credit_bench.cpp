@@ -3,7 +3,7 @@
 // HTTPS and the same count of exchanges made by a bare libcurl loop with one
 // reused handle, over several rounds, and prints each side's median and the
 // ratio's min/median/max (target: at most 1.1). Within a round the sides
-// take turns in blocks of a few calls, so that a busy machine slows both
+// take turns in blocks of 100 calls, so that a busy machine slows both
 // alike.
 
 #include "bench/support/bare_exchange.h"
@@ -83,49 +83,60 @@ int main(int argc, char** argv) {
     bench::BareExchange bare(sim.scriptUrl(true).toStdString(), sim.certPath().toStdString());
     bare.post(body); // the bare loop opens its connection outside the clock too
 
-    constexpr int kBlock = 50;
+    // One call of each side; false when it failed.
+    auto controlCall = [&] {
+        try {
+            getCredit();
+            return true;
+        } catch (const automation::AutomationError& e) {
+            std::fprintf(stderr, "GetCredit failed: %s\n", qPrintable(e.description()));
+            return false;
+        }
+    };
+    auto bareCall = [&] {
+        if (bare.post(body) && bare.reply().compare(16, 2, "01") == 0)
+            return true;
+        std::fprintf(stderr, "bare exchange failed: %s\n", bare.error());
+        return false;
+    };
+    // Where the control's share goes: the HTTP client alone, and reading the settings.
+    auto clientCall = [&] {
+        net::HttpClient client;
+        client.setSecureProtocols(63);
+        client.setUrl(sim.scriptUrl(true));
+        client.setTimeout(20000);
+        QString page;
+        return client.exchange(request, page);
+    };
+    auto configCall = [] {
+        orvanta::OrvantaConfig::load();
+        return true;
+    };
+    // The first calls after a side's turn began wake its connection and are
+    // left out of the clock, so that taking turns costs no side anything.
+    constexpr int kBlock = 100;
+    constexpr int kWarmUp = 3;
+    QElapsedTimer clock;
+    auto block = [&](auto& call, int n, std::int64_t& ns) {
+        for (int i = 0; i < kWarmUp; ++i)
+            if (!call())
+                return false;
+        clock.start();
+        for (int i = 0; i < n; ++i)
+            if (!call())
+                return false;
+        ns += clock.nsecsElapsed();
+        return true;
+    };
     std::vector<std::int64_t> controlTimes, bareTimes, clientTimes, configTimes;
     std::vector<double> ratios;
-    QElapsedTimer clock;
     for (int r = 0; r < rounds; ++r) {
         std::int64_t controlNs = 0, bareNs = 0, clientNs = 0, configNs = 0;
         for (int done = 0; done < count; done += kBlock) {
             const int n = std::min(kBlock, count - done);
-            clock.start();
-            try {
-                for (int i = 0; i < n; ++i)
-                    getCredit();
-            } catch (const automation::AutomationError& e) {
-                std::fprintf(stderr, "GetCredit failed: %s\n", qPrintable(e.description()));
+            if (!block(controlCall, n, controlNs) || !block(bareCall, n, bareNs) ||
+                !block(clientCall, n, clientNs) || !block(configCall, n, configNs))
                 return 1;
-            }
-            controlNs += clock.nsecsElapsed();
-
-            clock.start();
-            for (int i = 0; i < n; ++i) {
-                if (!bare.post(body) || bare.reply().compare(16, 2, "01") != 0) {
-                    std::fprintf(stderr, "bare exchange failed: %s\n", bare.error());
-                    return 1;
-                }
-            }
-            bareNs += clock.nsecsElapsed();
-
-            // Where the control's share goes: the HTTP client alone, and reading the settings.
-            clock.start();
-            for (int i = 0; i < n; ++i) {
-                net::HttpClient client;
-                client.setSecureProtocols(63);
-                client.setUrl(sim.scriptUrl(true));
-                client.setTimeout(20000);
-                QString page;
-                if (!client.exchange(request, page))
-                    return 1;
-            }
-            clientNs += clock.nsecsElapsed();
-            clock.start();
-            for (int i = 0; i < n; ++i)
-                orvanta::OrvantaConfig::load();
-            configNs += clock.nsecsElapsed();
         }
         controlTimes.push_back(controlNs);
         bareTimes.push_back(bareNs);
