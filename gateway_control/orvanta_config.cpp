@@ -84,7 +84,9 @@ public:
     void watch(const QByteArray& file) {
         close();
         const qsizetype slash = file.lastIndexOf('/');
-        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
+        const QByteArray folder = slash < 0    ? QByteArray(".")
+                                  : slash == 0 ? QByteArray("/")
+                                               : file.left(slash);
         file_ = file;
         name_ = slash < 0 ? file : file.mid(slash + 1);
         fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -124,7 +126,8 @@ public:
 private:
     static constexpr uint32_t kFolderEvents =
         IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
-    static constexpr uint32_t kFileEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+    static constexpr uint32_t kFileEvents =
+        IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
 
     void watchFile() { fileWatch_ = inotify_add_watch(fd_, file_.constData(), kFileEvents); }
     void close() {
@@ -218,9 +221,10 @@ QString requireSerial() {
                                           QStringLiteral("SMS gateway: the client serial is not configured "
                                                          "(set Serial in section [Gateway] of ") +
                                               c.file + u')');
-    const bool wellFormed = c.serial.size() == 20 && std::all_of(c.serial.begin(), c.serial.end(), [](QChar ch) {
-        return (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9');
-    });
+    const bool wellFormed =
+        c.serial.size() == 20 && std::all_of(c.serial.begin(), c.serial.end(), [](QChar ch) {
+            return (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9');
+        });
     if (!wellFormed)
         throw automation::AutomationError(ORVANTA_ERROR_GENERIC, kSource,
                                           QStringLiteral("SMS gateway: the client serial in ") + c.file +

@@ -126,10 +126,12 @@ void Browser::finish(CURLcode result) {
     if (result != CURLE_OK) {
         httpStatus_ = connectStatus >= 400 ? static_cast<int>(connectStatus) : static_cast<int>(status);
         qCWarning(lcNet).noquote() << "navigation to" << url << "failed:"
-                                   << QString::fromUtf8(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(result))
+                                   << QString::fromUtf8(errorBuffer_[0] ? errorBuffer_
+                                                                        : curl_easy_strerror(result))
                                    << QStringLiteral("(libcurl error %1%2)")
                                           .arg(errorNumber_)
-                                          .arg(httpStatus_ ? QStringLiteral(", status %1").arg(httpStatus_) : QString());
+                                          .arg(httpStatus_ ? QStringLiteral(", status %1").arg(httpStatus_)
+                                                           : QString());
         emit navigateError(url, httpStatus_);
         return;
     }

@@ -212,11 +212,14 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
         if (state.overflow)
             errorText_ = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes_);
         else if (state.resendRefused)
-            errorText_ = QStringLiteral("the connection closed before any reply came; the request was not sent "
-                                        "again");
-        const QString route = options_.proxy.isEmpty() ? QString() : QStringLiteral(" through proxy ") + options_.proxy;
-        qCWarning(lcNet).noquote()
-            << QStringLiteral("exchange with %1%2 failed: %3 (libcurl error %4)").arg(url_, route, errorText_).arg(errorNumber_);
+            errorText_ =
+                QStringLiteral("the connection closed before any reply came; the request was not sent "
+                               "again");
+        const QString route =
+            options_.proxy.isEmpty() ? QString() : QStringLiteral(" through proxy ") + options_.proxy;
+        qCWarning(lcNet).noquote() << QStringLiteral("exchange with %1%2 failed: %3 (libcurl error %4)")
+                                          .arg(url_, route, errorText_)
+                                          .arg(errorNumber_);
         return false;
     }
 
@@ -231,7 +234,8 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
         statusText_ = QString::number(httpStatus_);
     reply = fromCp1252(state.body);
     if (httpStatus_ != 200)
-        qCWarning(lcNet).noquote() << "exchange with" << url_ << "answered" << QString::fromLatin1(state.statusLine);
+        qCWarning(lcNet).noquote() << "exchange with" << url_ << "answered"
+                                   << QString::fromLatin1(state.statusLine);
     else
         qCDebug(lcNet).noquote() << "exchange with" << url_ << "answered" << state.body.size() << "bytes"
                                  << (reusedConnection_ ? "over a kept connection" : "over a new connection");

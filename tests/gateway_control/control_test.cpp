@@ -333,16 +333,20 @@ TEST(Config, EveryChangeOfTheFileCountsFromTheNextRead) {
         {"rewritten in place", [&] { write(file, "bb"); }, "bb"},
         {"replaced by a rename", [&] { replace(file, "ccc"); }, "ccc"},
         {"removed", [&] { QFile::remove(file); }, ""},
-        {"a link to another folder's file", [&] {
+        {"a link to another folder's file",
+         [&] {
              write(target, "dddd");
              QFile::link(target, file);
-         }, "dddd"},
+         },
+         "dddd"},
         {"that file rewritten", [&] { write(target, "eeeee"); }, "eeeee"},
         {"that file replaced", [&] { replace(target, "ffffff"); }, "ffffff"},
-        {"another file named", [&] {
+        {"another file named",
+         [&] {
              write(dir.file(QStringLiteral("other.ini")), "d1");
              qputenv("ORVANTA_CONFIG", dir.file(QStringLiteral("other.ini")).toLocal8Bit());
-         }, "d1"},
+         },
+         "d1"},
     };
     for (const Step& step : steps) {
         step.change();

@@ -26,7 +26,8 @@ struct Command {
     std::function<void(automation::DispatchObject& control)> call;
 };
 
-void invokeOn(automation::DispatchObject& o, const char* name, InvokeKind kind, const automation::Args& a = {}) {
+void invokeOn(automation::DispatchObject& o, const char* name, InvokeKind kind,
+              const automation::Args& a = {}) {
     o.invoke(QString::fromLatin1(name), kind, a);
 }
 
@@ -43,7 +44,9 @@ std::shared_ptr<orvanta::QuorReceptionKey> pizzaKey() {
 const Command kCommands[] = {
     {"GetCredit", 2, 3, [](auto& c) { invokeOn(c, "GetCredit", InvokeKind::Method); }},
     {"DelMessage", 9, 3,
-     [](auto& c) { invokeOn(c, "DelMessage", InvokeKind::Method, {Variant::string(QStringLiteral("4100001"))}); }},
+     [](auto& c) {
+         invokeOn(c, "DelMessage", InvokeKind::Method, {Variant::string(QStringLiteral("4100001"))});
+     }},
     {"NotifyServer", 7, 3, [](auto& c) { invokeOn(c, "NotifyServer", InvokeKind::PropertyGet); }},
     {"GetStatusNotify", 15, 3,
      [](auto&) {

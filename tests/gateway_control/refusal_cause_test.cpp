@@ -49,9 +49,10 @@ private:
 class RefusalCause : public GatewayTest {};
 
 TEST_F(RefusalCause, EachRefusalNamesItsCause) {
-    GatewaySimProcess wrongName({QStringLiteral("--user"), kUser, QStringLiteral("--cert-name"),
-                                 QStringLiteral("gateway.example")});
-    GatewaySimProcess expired({QStringLiteral("--user"), kUser, QStringLiteral("--cert-days"), QStringLiteral("-1")});
+    GatewaySimProcess wrongName(
+        {QStringLiteral("--user"), kUser, QStringLiteral("--cert-name"), QStringLiteral("gateway.example")});
+    GatewaySimProcess expired(
+        {QStringLiteral("--user"), kUser, QStringLiteral("--cert-days"), QStringLiteral("-1")});
     ASSERT_TRUE(wrongName.ready() && expired.ready());
     struct Case {
         const char* what;
@@ -82,7 +83,8 @@ TEST_F(RefusalCause, EachRefusalNamesItsCause) {
                 EXPECT_EQ(call("TestConnection").toLong(), orvanta::ORVANTA_TEST_GENERIC);
             }
             const QString text = log.text();
-            EXPECT_TRUE(text.contains(QString::fromLatin1(c.cause), Qt::CaseInsensitive)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromLatin1(c.cause), Qt::CaseInsensitive))
+                << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("libcurl error"))) << text.toStdString();
             EXPECT_FALSE(text.contains(kPassword)) << text.toStdString();
         }

@@ -84,9 +84,11 @@ TEST_F(RequiredArguments, EveryMemberRefusesAMissingRequiredArgumentAndSendsNoth
         all.insert(name);
     EXPECT_EQ(seen, all);
     EXPECT_EQ(scriptRequests(), 0);
-    EXPECT_EQ(get("MessagesToSend").toObject()->invoke(QStringLiteral("Count"), InvokeKind::PropertyGet).toLong(),
-              0);
-    EXPECT_EQ(orvanta::Start::state().messagesToNotify->invoke(QStringLiteral("Count"), InvokeKind::PropertyGet)
+    EXPECT_EQ(
+        get("MessagesToSend").toObject()->invoke(QStringLiteral("Count"), InvokeKind::PropertyGet).toLong(),
+        0);
+    EXPECT_EQ(orvanta::Start::state()
+                  .messagesToNotify->invoke(QStringLiteral("Count"), InvokeKind::PropertyGet)
                   .toLong(),
               0);
 }
@@ -103,8 +105,8 @@ TEST_F(RequiredArguments, OptionalArgumentsKeepTheirDefaults) {
     auto& queue = *orvanta::Start::state().messagesToSend;
     EXPECT_TRUE(queue
                     .invoke(QStringLiteral("AddMessage"), InvokeKind::Method,
-                            {Variant::string(QStringLiteral("+393331234567")), Variant::string(QStringLiteral("x")),
-                             Variant::string(QStringLiteral("Mario"))})
+                            {Variant::string(QStringLiteral("+393331234567")),
+                             Variant::string(QStringLiteral("x")), Variant::string(QStringLiteral("Mario"))})
                     .toBool());
     const auto message =
         queue.invoke(QStringLiteral("Item"), InvokeKind::PropertyGet, {Variant::integer(1)}).toObject();
@@ -112,8 +114,9 @@ TEST_F(RequiredArguments, OptionalArgumentsKeepTheirDefaults) {
     EXPECT_EQ(message->invoke(QStringLiteral("Status"), InvokeKind::PropertyGet).toLong(),
               orvanta::ORVANTA_MESSAGESEND_TOSEND);
     auto& list = *orvanta::Start::state().messagesToNotify;
-    EXPECT_TRUE(list.invoke(QStringLiteral("AddMessage"), InvokeKind::Method, {Variant::string(QStringLiteral("7"))})
-                    .toBool());
+    EXPECT_TRUE(
+        list.invoke(QStringLiteral("AddMessage"), InvokeKind::Method, {Variant::string(QStringLiteral("7"))})
+            .toBool());
 }
 
 } // namespace

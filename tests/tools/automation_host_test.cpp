@@ -290,7 +290,8 @@ TEST_F(Host, StringsWithAnyCharacterComeBackWholeOnOneLine) {
     };
     QString script = QStringLiteral("new ctl Orvanta.OrvantaActiveX\n");
     for (const QString& text : texts)
-        script += QStringLiteral("put ctl.Proxy = ") + ScriptHost::quoted(text) + QStringLiteral("\nget ctl.Proxy\n");
+        script += QStringLiteral("put ctl.Proxy = ") + ScriptHost::quoted(text) +
+                  QStringLiteral("\nget ctl.Proxy\n");
     const QStringList out = run(script);
     ASSERT_EQ(out.size(), 1 + 2 * qsizetype(std::size(texts)));
     for (qsizetype i = 0; i < qsizetype(std::size(texts)); ++i) {
@@ -303,9 +304,7 @@ TEST_F(Host, StringsWithAnyCharacterComeBackWholeOnOneLine) {
 }
 
 TEST_F(Host, NestingBeyondTheLimitIsRefusedAndTheHostGoesOn) {
-    auto list = [](int depth) {
-        return QString(depth, u'[') + u'1' + QString(depth, u']');
-    };
+    auto list = [](int depth) { return QString(depth, u'[') + u'1' + QString(depth, u']'); };
     auto loops = [](int depth) {
         QString s;
         for (int i = 0; i < depth; ++i)
@@ -314,11 +313,12 @@ TEST_F(Host, NestingBeyondTheLimitIsRefusedAndTheHostGoesOn) {
             s += QStringLiteral("next\n");
         return s;
     };
-    const QStringList out = run(QStringLiteral("new ctl Orvanta.OrvantaActiveX\n") +
-                                QStringLiteral("get ctl.ErrCode(") + list(64) + QStringLiteral(")\n") +
-                                QStringLiteral("get ctl.ErrCode(") + list(100000) + QStringLiteral(")\n") +
-                                loops(64) + loops(20000) + QStringLiteral("put ctl.Proxy = Chr(128)\n") +
-                                QStringLiteral("get ctl.Version\n"));
-    EXPECT_EQ(out, (QStringList{"ok", "= 0", "? lists nested deeper than 64", "? for blocks nested deeper than 64",
-                                "? Chr takes a whole number from 0 to 127", "= \"1.2.0\""}));
+    const QStringList out =
+        run(QStringLiteral("new ctl Orvanta.OrvantaActiveX\n") + QStringLiteral("get ctl.ErrCode(") +
+            list(64) + QStringLiteral(")\n") + QStringLiteral("get ctl.ErrCode(") + list(100000) +
+            QStringLiteral(")\n") + loops(64) + loops(20000) + QStringLiteral("put ctl.Proxy = Chr(128)\n") +
+            QStringLiteral("get ctl.Version\n"));
+    EXPECT_EQ(out,
+              (QStringList{"ok", "= 0", "? lists nested deeper than 64", "? for blocks nested deeper than 64",
+                           "? Chr takes a whole number from 0 to 127", "= \"1.2.0\""}));
 }

@@ -163,7 +163,9 @@ private:
                 expect(u')');
                 const double n = code.toDouble();
                 if (code.kind() == Variant::Kind::Double || n < 0 || n > (wide ? 65535 : 127))
-                    bad(QStringLiteral("%1 takes a whole number from 0 to %2").arg(wide ? "ChrW" : "Chr").arg(wide ? 65535 : 127));
+                    bad(QStringLiteral("%1 takes a whole number from 0 to %2")
+                            .arg(wide ? "ChrW" : "Chr")
+                            .arg(wide ? 65535 : 127));
                 s += QChar(char16_t(n));
             } else {
                 bad(QStringLiteral("expected a string at column %1").arg(p_ + 1));

@@ -57,8 +57,8 @@ CertificateFiles makeSelfSignedCertificate(const std::string& folder, const Cert
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* name = X509_get_subject_name(cert.get());
     const std::string commonName = subject.name.empty() ? "127.0.0.1" : subject.name;
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
     const std::string altNames = subject.name.empty() ? "IP:127.0.0.1,DNS:localhost" : "DNS:" + subject.name;
     addExtension(cert.get(), NID_subject_alt_name, altNames.c_str());

@@ -122,7 +122,8 @@ TEST_F(HttpClientTest, AReplyOverTheCapFailsWithoutAStatus) {
         EXPECT_EQ(http.statusText().isEmpty(), !fits) << cap;
         if (!fits) {
             EXPECT_NE(http.errorNumber(), 0);
-            EXPECT_TRUE(http.errorText().contains(QStringLiteral("larger than 10 bytes"))) << http.errorText().toStdString();
+            EXPECT_TRUE(http.errorText().contains(QStringLiteral("larger than 10 bytes")))
+                << http.errorText().toStdString();
         }
     }
 }
