@@ -1,6 +1,7 @@
 #include "gateway_control/frm_web_browser.h"
 
 #include "gateway_control/orvanta_config.h"
+#include "gateway_control/quor_notified_messages.h"
 #include "gateway_control/resources.h"
 #include "gateway_control/start.h"
 #include "gateway_control/type_library.h"
@@ -11,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QThread>
+
+#include <algorithm>
 
 namespace orvanta {
 
@@ -28,6 +31,19 @@ constexpr int kMaxBusyPolls = 400;
 constexpr int kMaxProgressPasses = 400;
 constexpr int kMaxPasses = 1200;
 constexpr int kAttempts = 3;
+
+// The largest reply the control can ask for is a delivery-report query of a
+// full list: 3,000 orders, each a send group of a full queue (3,000
+// recipients), with every report at its widest: "yyyy-mm-dd,HH:mm:ss,", a
+// number of 15 characters, ",-3,999" and ";". Each order's line adds its
+// identifier (the gateway's are 7 digits; 20 allowed), a tab and CR LF.
+// That is about 388 MB as bytes (and twice that as text once read); the cap
+// leaves a quarter more. Every other reply is a few kilobytes.
+constexpr qsizetype kReportOrders = QuorNotifiedMessages::kMaxListToNotify;
+constexpr qsizetype kReportsPerOrder = 3000;
+constexpr qsizetype kWidestReportItem = 43;
+constexpr qsizetype kWidestOrderLine = 20 + 1 + kReportsPerOrder * kWidestReportItem + 2;
+constexpr qsizetype kLargestReply = kFrameHead + 3 + kReportOrders * kWidestOrderLine + kFrameTail;
 
 // The gateway settings of this request. The CA file of the configuration is
 // trusted by every client and browser made from here on.
@@ -69,6 +85,9 @@ void setError(int number, const QString& description) {
 
 } // namespace
 
+static_assert(frmWebBrowser::kMaxReplyBytes >= kLargestReply * 5 / 4,
+              "the reply cap leaves a quarter more than the largest reply");
+
 frmWebBrowser::frmWebBrowser() = default;
 
 frmWebBrowser::~frmWebBrowser() = default;
@@ -82,6 +101,7 @@ QString frmWebBrowser::getUrl(const QString& request) {
     ModuleState& s = Start::state();
     const OrvantaConfig config = gatewaySettings();
     net::HttpClient client;
+    client.setMaxReplyBytes(kMaxReplyBytes);
     attempt_ = 0;
     QString result;
     const bool send = isSendRequest(request);
@@ -211,6 +231,9 @@ int16_t frmWebBrowser::TestConnectionWebB() {
 
     WebBrowser = std::make_unique<net::Browser>();
     net::Browser* browser = WebBrowser.get();
+    // The test's own waits decide when a page is too late; the browser's
+    // limit only stands behind them, well after the longest wait has ended.
+    browser->setTimeout(2 * (kMaxPasses + 1) * std::max(timing_.pollIntervalMs, 1));
     QObject::connect(browser, &net::Browser::progressChange, browser,
                      [this](qint64, qint64) { WebBrowser_ProgressChange(); });
     QObject::connect(browser, &net::Browser::navigateComplete, browser,

@@ -42,6 +42,10 @@ public:
     // Precondition: called on the thread that owns this window.
     QString getUrl(const QString& request);
 
+    // The largest reply page a request may bring (how it is reckoned is
+    // beside its value); a larger one counts as a lost reply.
+    static constexpr qsizetype kMaxReplyBytes = 512 * 1024 * 1024;
+
     // The browser test: 1 passed (now or earlier on this thread), -1 timed
     // out, -2 navigation error, -3 the navigation cannot start.
     int16_t TestConnectionWebB();

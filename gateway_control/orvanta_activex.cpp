@@ -489,6 +489,7 @@ const automation::TypeInfo& OrvantaActiveX::typeInfo() const {
                     QStringLiteral("Mostra le informazioni sul controllo"), 3180, &C::showAboutBox)
             .method(QStringLiteral("DelMessage"), id::DelMessage,
                     QStringLiteral("Cancella un messaggio differito"), 3190, &C::delMessage)
+            .required(1)
             .method(QStringLiteral("GetCredit"), id::GetCredit,
                     QStringLiteral("Credito residuo dell'account"), 3250, &C::getCredit)
             .method(QStringLiteral("TestConnection"), id::TestConnection,

@@ -346,8 +346,10 @@ const automation::TypeInfo& QuorNotifiedMessages::typeInfo() const {
             .event(QStringLiteral("ProgresNotify"), 1, QStringLiteral("Avanzamento della richiesta"))
             .get(QStringLiteral("ItemOrderID"), id::ItemOrderID,
                  QStringLiteral("Restituisce l'ordine con l'identificativo indicato"), 6010, &C::itemOrderID)
+            .required(1)
             .get(QStringLiteral("Item"), id::Item,
                  QStringLiteral("Restituisce l'ordine alla posizione indicata"), 6020, &C::item)
+            .required(1)
             .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di ordini nell'elenco"), 6030,
                  &C::count)
             .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore degli ordini"), 6040,
@@ -363,10 +365,12 @@ const automation::TypeInfo& QuorNotifiedMessages::typeInfo() const {
                  QStringLiteral("Numero massimo di ordini nell'elenco"), 6070, &C::putMaxListToNotify)
             .method(QStringLiteral("AddMessage"), id::AddMessage,
                     QStringLiteral("Aggiunge un ordine all'elenco"), 6080, &C::addMessage)
+            .required(1)
             .method(QStringLiteral("GetStatusNotify"), id::GetStatusNotify,
                     QStringLiteral("Richiede al gateway lo stato di consegna"), 6090, &C::getStatusNotify)
             .method(QStringLiteral("RemoveMessage"), id::RemoveMessage,
                     QStringLiteral("Rimuove un ordine dall'elenco"), 6100, &C::removeMessage)
+            .required(1)
             .build();
     return ti;
 }

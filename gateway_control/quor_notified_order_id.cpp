@@ -66,8 +66,10 @@ const automation::TypeInfo& QuorNotifiedOrderID::typeInfo() const {
             .help(QStringLiteral("Ordine con le sue notifiche di consegna"), 6200)
             .get(QStringLiteral("ItemPhone"), id::ItemPhone,
                  QStringLiteral("Restituisce la notifica del numero indicato"), 6210, &C::itemPhone)
+            .required(1)
             .get(QStringLiteral("Item"), id::Item,
                  QStringLiteral("Restituisce la notifica alla posizione indicata"), 6220, &C::item)
+            .required(1)
             .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di notifiche dell'ordine"), 6230,
                  &C::count)
             .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore delle notifiche"), 6240,

@@ -48,6 +48,7 @@ const automation::TypeInfo& QuorReceivedMessages::typeInfo() const {
             .get(QStringLiteral("Item"), id::Item,
                  QStringLiteral("Restituisce il messaggio alla posizione indicata"), 5510,
                  &QuorReceivedMessages::item)
+            .required(1)
             .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di messaggi ricevuti"), 5520,
                  &QuorReceivedMessages::count)
             .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore dei messaggi"), 5530,

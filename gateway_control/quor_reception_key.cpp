@@ -213,6 +213,7 @@ const automation::TypeInfo& QuorReceptionKey::typeInfo() const {
                     5260, &C::update)
             .method(QStringLiteral("SetAutoResponder"), id::SetAutoResponder,
                     QStringLiteral("Imposta la risposta automatica"), 5270, &C::setAutoResponder)
+            .required(1)
             .build();
     return ti;
 }

@@ -614,6 +614,7 @@ const automation::TypeInfo& QuorSendMessages::typeInfo() const {
             .get(QStringLiteral("Item"), id::Item,
                  QStringLiteral("Restituisce il messaggio alla posizione indicata"), 4010,
                  &QuorSendMessages::item)
+            .required(1)
             .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di messaggi nella coda"), 4020,
                  &QuorSendMessages::count)
             .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore dei messaggi"), 4030,
@@ -629,11 +630,14 @@ const automation::TypeInfo& QuorSendMessages::typeInfo() const {
                  &QuorSendMessages::getCountMessageToSend)
             .method(QStringLiteral("RemoveMessage"), id::RemoveMessage,
                     QStringLiteral("Rimuove un messaggio dalla coda"), 4070, &QuorSendMessages::removeMessage)
+            .required(1)
             .method(QStringLiteral("AddGroupMessage"), id::AddGroupMessage,
                     QStringLiteral("Aggiunge un messaggio per un gruppo di destinatari"), 4080,
                     &QuorSendMessages::addGroupMessage)
+            .required(3)
             .method(QStringLiteral("AddMessage"), id::AddMessage,
                     QStringLiteral("Aggiunge un messaggio alla coda"), 4090, &QuorSendMessages::addMessage)
+            .required(3)
             .method(QStringLiteral("Clear"), id::Clear, QStringLiteral("Svuota la coda"), 4100,
                     &QuorSendMessages::clear)
             .method(QStringLiteral("SendMessage"), id::SendMessage,

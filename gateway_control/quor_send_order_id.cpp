@@ -56,6 +56,7 @@ const automation::TypeInfo& QuorSendOrderID::typeInfo() const {
             .get(QStringLiteral("Item"), id::Item,
                  QStringLiteral("Restituisce l'identificativo alla posizione indicata"), 4510,
                  &QuorSendOrderID::item)
+            .required(1)
             .get(QStringLiteral("Count"), id::Count, QStringLiteral("Numero di identificativi"), 4520,
                  &QuorSendOrderID::count)
             .get(QStringLiteral("NewEnum"), id::NewEnum, QStringLiteral("Enumeratore degli identificativi"),

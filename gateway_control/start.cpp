@@ -105,13 +105,15 @@ void guarded(const std::function<void()>& body) {
 
 QString EncodeParam(const QString& value) {
     static const char hex[] = "0123456789ABCDEF";
-    QString out;
-    out.reserve(value.size() * 3);
-    for (char byte : vbrt::toCp1252(value)) {
+    // Written in place: every request encodes its credentials this way.
+    const QByteArray bytes = vbrt::toCp1252(value);
+    QString out(bytes.size() * 3, Qt::Uninitialized);
+    QChar* p = out.data();
+    for (char byte : bytes) {
         const auto code = static_cast<unsigned char>(byte);
-        out.append(u'%');
-        out.append(QLatin1Char(hex[code >> 4]));
-        out.append(QLatin1Char(hex[code & 15]));
+        *p++ = u'%';
+        *p++ = QLatin1Char(hex[code >> 4]);
+        *p++ = QLatin1Char(hex[code & 15]);
     }
     return out;
 }

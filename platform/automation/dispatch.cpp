@@ -16,6 +16,9 @@ Variant DispatchObject::invoke(DispId dispid, InvokeKind kind, const Args& args)
     const MemberInfo* m = ti.find(dispid, kind);
     if (!m)
         throw AutomationError::runtime(ErrNoMember, source);
+    for (int i = 0; i < m->requiredArgs; ++i)
+        if (i >= args.size() || args[i].kind() == Variant::Kind::Empty)
+            throw AutomationError::runtime(ErrArgNotOptional, source);
     // Keeps the object alive for the call even when the call drops the last
     // outside reference to it.
     auto self = shared_from_this();

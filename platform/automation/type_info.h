@@ -16,6 +16,10 @@ struct MemberInfo {
     QString helpString;
     int helpContext = 0;
     std::function<Variant(DispatchObject&, const Args&)> handler;
+    // The leading arguments the type library marks as required. One left
+    // out (or Empty, which is how an omitted argument arrives) raises 449
+    // before the handler runs.
+    int requiredArgs = 0;
 };
 
 struct EventInfo {
@@ -107,6 +111,11 @@ public:
     }
     TypeInfoBuilder& method(const QString& name, DispId id, const QString& help, int ctx, WithArgs f) {
         return add(name, id, InvokeKind::Method, help, ctx, wrap(f));
+    }
+    // The member added last takes count required leading arguments.
+    TypeInfoBuilder& required(int count) {
+        ti_.members.last().requiredArgs = count;
+        return *this;
     }
     TypeInfo build() { return ti_; }
 

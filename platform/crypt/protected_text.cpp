@@ -7,6 +7,8 @@
 
 #include <sodium.h>
 
+#include <string>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,13 +97,40 @@ QString keyFile() {
     return base + QStringLiteral("/pelmar-suite/secret.key");
 }
 
+static_assert(std::char_traits<char>::length(kMarker) == std::char_traits<char>::length(kWideMarker),
+              "unprotect cuts either marker at the same length");
+
 bool isProtected(const QString& stored) {
-    return stored.startsWith(QLatin1String(kMarker));
+    return stored.startsWith(QLatin1String(kMarker)) || stored.startsWith(QLatin1String(kWideMarker));
 }
+
+namespace {
+
+bool hasLoneSurrogate(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 QString protect(const QString& plain) {
     std::vector<unsigned char> key = userKey();
-    const QByteArray message = plain.toUtf8();
+    const bool wide = hasLoneSurrogate(plain);
+    QByteArray message;
+    if (wide) {
+        message.reserve(plain.size() * 2);
+        for (const QChar c : plain) {
+            message.append(char(c.unicode() & 0xFF));
+            message.append(char(c.unicode() >> 8));
+        }
+    } else {
+        message = plain.toUtf8();
+    }
     std::vector<unsigned char> out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
                                    size_t(message.size()));
     randombytes_buf(out.data(), crypto_secretbox_NONCEBYTES);
@@ -109,13 +138,15 @@ QString protect(const QString& plain) {
                           reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()),
                           out.data(), key.data());
     sodium_memzero(key.data(), key.size());
+    sodium_memzero(message.data(), size_t(message.size()));
     const QByteArray packed(reinterpret_cast<const char*>(out.data()), qsizetype(out.size()));
-    return QLatin1String(kMarker) + QString::fromLatin1(packed.toBase64());
+    return QLatin1String(wide ? kWideMarker : kMarker) + QString::fromLatin1(packed.toBase64());
 }
 
 std::optional<QString> unprotect(const QString& stored) {
     if (!isProtected(stored))
         return stored;
+    const bool wide = stored.startsWith(QLatin1String(kWideMarker));
     const QByteArray packed = QByteArray::fromBase64(stored.mid(qsizetype(strlen(kMarker))).toLatin1(),
                                                      QByteArray::AbortOnBase64DecodingErrors);
     const size_t overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
@@ -130,7 +161,19 @@ std::optional<QString> unprotect(const QString& stored) {
     sodium_memzero(key.data(), key.size());
     if (rc != 0)
         return std::nullopt;
-    return QString::fromUtf8(reinterpret_cast<const char*>(plain.data()), qsizetype(plain.size() - 1));
+    const size_t length = plain.size() - 1;
+    QString text;
+    if (wide) {
+        if (length % 2 != 0)
+            return std::nullopt;
+        text.resize(qsizetype(length / 2));
+        for (size_t i = 0; i < length / 2; ++i)
+            text[qsizetype(i)] = QChar(char16_t(plain[2 * i] | (plain[2 * i + 1] << 8)));
+    } else {
+        text = QString::fromUtf8(reinterpret_cast<const char*>(plain.data()), qsizetype(length));
+    }
+    sodium_memzero(plain.data(), plain.size());
+    return text;
 }
 
 } // namespace secrets

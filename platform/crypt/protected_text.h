@@ -14,8 +14,12 @@ public:
 
 // Stored secrets in a reversible protected form, keyed per user: a random key
 // kept in keyFile() (mode 0600), the text sealed with crypto_secretbox under a
-// fresh nonce, written as kMarker followed by base64 of nonce and box.
+// fresh nonce, written as a marker followed by base64 of nonce and box. The
+// sealed text is UTF-8 under kMarker; a text that UTF-8 cannot carry (a lone
+// UTF-16 surrogate, which a bag written by another program may hold) is
+// sealed as UTF-16LE under kWideMarker, so every text comes back unchanged.
 inline constexpr const char* kMarker = "$sbx1$";
+inline constexpr const char* kWideMarker = "$sbx2$";
 
 // The key file: $XDG_CONFIG_HOME (else ~/.config)/pelmar-suite/secret.key.
 QString keyFile();

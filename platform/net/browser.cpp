@@ -1,5 +1,6 @@
 #include "platform/net/browser.h"
 
+#include "platform/net/net_log.h"
 #include "platform/vbrt/cp1252.h"
 
 #include <QRegularExpression>
@@ -63,6 +64,8 @@ bool Browser::navigate(const QString& url) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Browser::onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    errorBuffer_[0] = '\0';
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer_);
     if (curl_multi_add_handle(multi_.get(), curl) != CURLM_OK)
         return false;
 
@@ -122,11 +125,19 @@ void Browser::finish(CURLcode result) {
     errorNumber_ = static_cast<int>(result);
     if (result != CURLE_OK) {
         httpStatus_ = connectStatus >= 400 ? static_cast<int>(connectStatus) : static_cast<int>(status);
+        qCWarning(lcNet).noquote() << "navigation to" << url << "failed:"
+                                   << QString::fromUtf8(errorBuffer_[0] ? errorBuffer_
+                                                                        : curl_easy_strerror(result))
+                                   << QStringLiteral("(libcurl error %1%2)")
+                                          .arg(errorNumber_)
+                                          .arg(httpStatus_ ? QStringLiteral(", status %1").arg(httpStatus_)
+                                                           : QString());
         emit navigateError(url, httpStatus_);
         return;
     }
     httpStatus_ = static_cast<int>(status);
     if (httpStatus_ >= 400) {
+        qCWarning(lcNet).noquote() << "navigation to" << url << "answered status" << httpStatus_;
         emit navigateError(url, httpStatus_);
         return;
     }

@@ -82,6 +82,7 @@ private:
     qint64 progressMax_ = 0;
     int httpStatus_ = 0;
     int errorNumber_ = 0;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 
 } // namespace net

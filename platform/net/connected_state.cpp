@@ -76,7 +76,14 @@ bool isLoopbackHost(const QString& host) {
 }
 
 bool isConnected(const QString& gatewayHost) {
-    if (isLoopbackHost(gatewayHost))
+    // Asked before every request, nearly always for the same host.
+    thread_local QString lastHost;
+    thread_local bool lastLoopback = false;
+    if (gatewayHost != lastHost || lastHost.isNull()) {
+        lastHost = gatewayHost.isNull() ? QStringLiteral("") : gatewayHost;
+        lastLoopback = isLoopbackHost(gatewayHost);
+    }
+    if (lastLoopback)
         return true;
     InterfaceProbe probe;
     {

@@ -1,17 +1,13 @@
 #include "platform/net/http_client.h"
 
 #include "platform/net/curl_handle.h"
+#include "platform/net/net_log.h"
 #include "platform/vbrt/cp1252.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace net {
 namespace {
-
-// A reply page is a few kilobytes; the bound only keeps a runaway peer from
-// exhausting memory.
-constexpr qsizetype kMaxReplyBytes = 512 * 1024 * 1024;
 
 // A kept connection idle longer than this is not used for a request that
 // must arrive at most once: servers close idle connections after a few
@@ -19,49 +15,41 @@ constexpr qsizetype kMaxReplyBytes = 512 * 1024 * 1024;
 // known to have arrived.
 constexpr long kAtMostOnceIdleSeconds = 2;
 
-// One exchange as the callbacks see it: the request body, handed to libcurl
-// a piece at a time so that every rewind comes through onSeek, and the reply.
+// One exchange as the callbacks see it.
 struct ExchangeState {
-    QByteArray request;
-    qsizetype sent = 0;
-    bool atMostOnce = false;
-    // A response began since the body was last started: a rewind then
-    // answers it (an authentication round), it does not repeat a request
-    // that went unanswered.
+    // Requests started within this perform, and whether a response began
+    // since the last one did.
+    int requests = 0;
     bool answered = false;
+    // libcurl wanted to send the request again without any reply to it.
+    bool resendRefused = false;
     QByteArray body;
+    qsizetype maxBody = 0;
     QByteArray statusLine;
     bool overflow = false;
 };
 
-size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+// Called before each request libcurl makes on a connection. libcurl sends a
+// request again by itself when a kept connection dies before any reply byte
+// came, although the server may have had the whole request by then; the
+// caller alone decides whether to ask again, so such a resend fails the
+// exchange. A request that follows a response (an authentication round)
+// answers that response and goes ahead.
+int onRequest(void* user, char*, char*, int, int) {
     auto* state = static_cast<ExchangeState*>(user);
-    const qsizetype room = static_cast<qsizetype>(size * count);
-    const qsizetype bytes = std::min(room, state->request.size() - state->sent);
-    std::memcpy(buffer, state->request.constData() + state->sent, static_cast<size_t>(bytes));
-    state->sent += bytes;
-    return static_cast<size_t>(bytes);
-}
-
-// libcurl sends a request again by itself when a kept connection dies
-// before any reply byte came; the server may have had the whole request
-// by then. For a request that must arrive at most once that rewind fails
-// the exchange instead.
-int onSeek(void* user, curl_off_t offset, int origin) {
-    auto* state = static_cast<ExchangeState*>(user);
-    if (origin != SEEK_SET || offset != 0)
-        return CURL_SEEKFUNC_CANTSEEK;
-    if (state->atMostOnce && state->sent > 0 && !state->answered)
-        return CURL_SEEKFUNC_FAIL;
-    state->sent = 0;
+    if (state->requests > 0 && !state->answered) {
+        state->resendRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    ++state->requests;
     state->answered = false;
-    return CURL_SEEKFUNC_OK;
+    return CURL_PREREQFUNC_OK;
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<ExchangeState*>(user);
     const size_t bytes = size * count;
-    if (state->body.size() + static_cast<qsizetype>(bytes) > kMaxReplyBytes) {
+    if (state->body.size() + static_cast<qsizetype>(bytes) > state->maxBody) {
         state->overflow = true;
         return 0;
     }
@@ -72,14 +60,22 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<ExchangeState*>(user);
     const size_t bytes = size * count;
-    const QByteArray line(data, static_cast<qsizetype>(bytes));
     // Each response (a proxy's CONNECT answer, an authentication round)
     // starts with its status line; the last one is the server's.
-    if (line.startsWith("HTTP/")) {
-        state->statusLine = line.trimmed();
+    if (bytes >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
+        state->statusLine = QByteArray(data, static_cast<qsizetype>(bytes)).trimmed();
         state->answered = true;
     }
     return bytes;
+}
+
+// libcurl only reads the list; one copy serves every exchange of every thread.
+curl_slist* requestHeaders() {
+    static curl_slist* const headers = [] {
+        curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+        return curl_slist_append(list, "Expect:");
+    }();
+    return headers;
 }
 
 QString reasonPhrase(const QByteArray& statusLine) {
@@ -128,6 +124,39 @@ void HttpClient::prepare() {
     mayHaveArrived_ = false;
 }
 
+void HttpClient::applyOptions(CURL* curl) const {
+    // What the thread's handle was last set up with: an exchange like the
+    // one before (the usual case, request after request to one gateway)
+    // keeps the handle as it is instead of resetting and setting it again.
+    struct Applied {
+        bool valid = false;
+        QString url;
+        TransferOptions options;
+        bool secure = false;
+        bool atMostOnce = false;
+    };
+    thread_local Applied applied;
+    const bool secure = secureProtocols_ != 0;
+    if (applied.valid && applied.url == url_ && applied.options == options_ && applied.secure == secure &&
+        applied.atMostOnce == atMostOnce_)
+        return;
+
+    // Reset keeps the live connections and the TLS session cache.
+    curl_easy_reset(curl);
+    TransferStrings strings;
+    applyTransferOptions(curl, url_, options_, strings);
+    if (secure)
+        curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onRequest);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    if (atMostOnce_)
+        curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, kAtMostOnceIdleSeconds);
+    applied = {true, url_, options_, secure, atMostOnce_};
+}
+
 bool HttpClient::exchange(const QString& data, QString& reply) {
     prepare();
     reply.clear();
@@ -143,31 +172,18 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
         return false;
     }
 
-    // Reset keeps the live connections and the TLS session cache.
-    curl_easy_reset(curl);
-    TransferStrings strings;
-    applyTransferOptions(curl, url_, options_, strings);
-    if (secureProtocols_ != 0)
-        curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    applyOptions(curl);
 
+    // The body goes from our buffer in the same write as the headers;
+    // libcurl copies nothing and reads it only during perform.
+    const QByteArray body = vbrt::toCp1252(data);
     ExchangeState state;
-    state.request = vbrt::toCp1252(data);
-    state.atMostOnce = atMostOnce_;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(state.request.size()));
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, onRead);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, onSeek);
-    curl_easy_setopt(curl, CURLOPT_SEEKDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    state.maxBody = maxReplyBytes_;
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
-    if (atMostOnce_)
-        curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, kAtMostOnceIdleSeconds);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
@@ -180,22 +196,30 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     long requestBytes = 0;
     curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestBytes);
-    mayHaveArrived_ = requestBytes > 0 && !nothingSent(result);
+    // A refused resend means the first request went out whole.
+    mayHaveArrived_ = state.resendRefused || (requestBytes > 0 && !nothingSent(result));
 
     // The handle outlives this call: it must not point at our locals.
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_SEEKDATA, nullptr);
-    curl_slist_free_all(headers);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, nullptr);
 
     if (result != CURLE_OK) {
         errorNumber_ = static_cast<int>(result);
         errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
         if (state.overflow)
-            errorText_ = QStringLiteral("reply too large");
+            errorText_ = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes_);
+        else if (state.resendRefused)
+            errorText_ =
+                QStringLiteral("the connection closed before any reply came; the request was not sent "
+                               "again");
+        const QString route =
+            options_.proxy.isEmpty() ? QString() : QStringLiteral(" through proxy ") + options_.proxy;
+        qCWarning(lcNet).noquote() << QStringLiteral("exchange with %1%2 failed: %3 (libcurl error %4)")
+                                          .arg(url_, route, errorText_)
+                                          .arg(errorNumber_);
         return false;
     }
 
@@ -209,6 +233,12 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     if (statusText_.isEmpty() && httpStatus_ != 0)
         statusText_ = QString::number(httpStatus_);
     reply = vbrt::fromCp1252(state.body);
+    if (httpStatus_ != 200)
+        qCWarning(lcNet).noquote() << "exchange with" << url_ << "answered"
+                                   << QString::fromLatin1(state.statusLine);
+    else
+        qCDebug(lcNet).noquote() << "exchange with" << url_ << "answered" << state.body.size() << "bytes"
+                                 << (reusedConnection_ ? "over a kept connection" : "over a new connection");
     return httpStatus_ != 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/net/transfer_options.h"
 
+#include <curl/curl.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,6 +39,10 @@ public:
     void setTimeout(int milliseconds) { options_.timeoutMs = milliseconds; }
     // Added to the trusted certificates (the default is defaultCaFile()).
     void setCaFile(const QString& path) { options_.caFile = path; }
+    // The largest reply page accepted, in bytes; a larger one fails the
+    // exchange without a status, as a broken connection does.
+    void setMaxReplyBytes(qsizetype bytes) { maxReplyBytes_ = bytes; }
+    static constexpr qsizetype kDefaultMaxReplyBytes = 64 * 1024 * 1024;
 
     // Sends data and leaves the reply page in reply, whatever the HTTP status;
     // reply is empty when the transport failed. True when a status came.
@@ -57,12 +63,14 @@ public:
     // connection, no TLS session, or not a byte of the request written).
     // A request that is not safe to repeat must not be repeated while this
     // is true, whatever came back.
+    //
+    // Every exchange sends its request once: libcurl would send it again by
+    // itself when a kept connection turns out dead under it, and such a
+    // resend fails the exchange instead, leaving the choice to the caller.
     bool requestMayHaveArrived() const { return mayHaveArrived_; }
-    // The request must reach the server at most once: the transport never
-    // sends it a second time by itself (libcurl would, when a kept
-    // connection turns out dead under it), and a kept connection is used
-    // only while recently active. Such a failure may have delivered the
-    // request: requestMayHaveArrived() says so.
+    // For a request that must reach the server at most once: a kept
+    // connection is used only while recently active, so that the request
+    // seldom races a server closing an idle connection.
     void setAtMostOnce(bool atMostOnce) { atMostOnce_ = atMostOnce; }
 
     int flags() const { return flags_; }
@@ -71,10 +79,14 @@ public:
     QString proxy() const { return options_.proxy; }
 
 private:
+    // Sets up the thread's handle for this client's settings.
+    void applyOptions(CURL* curl) const;
+
     TransferOptions options_;
     QString url_;
     int flags_ = 0;
     int secureProtocols_ = 0;
+    qsizetype maxReplyBytes_ = kDefaultMaxReplyBytes;
     QString statusText_;
     int httpStatus_ = 0;
     int errorNumber_ = 0;

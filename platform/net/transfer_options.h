@@ -18,6 +18,8 @@ struct TransferOptions {
     // Added to the trusted certificates; empty adds nothing.
     QString caFile;
     long timeoutMs = 60000;
+
+    bool operator==(const TransferOptions&) const = default;
 };
 
 // Keeps the option texts alive for as long as libcurl may read them.

@@ -2,7 +2,9 @@
 
 #include "platform/vbrt/regional.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace vbrt {
 
@@ -82,18 +84,24 @@ double Val(const QString& text) {
             return ok ? double(v) : 0;
         }
     }
-    QString num;
+    // Built in bytes and read with from_chars: locale-free, and Val runs
+    // on every reply that carries a number.
+    std::string num;
+    num.reserve(static_cast<size_t>(s.size()));
     qsizetype i = 0;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
-        num.append(s[i++]);
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        if (s[i] == u'-')
+            num.push_back('-');
+        ++i;
+    }
     bool seenDot = false, digits = false;
     for (; i < s.size(); ++i) {
         const QChar c = s[i];
         if (c.isDigit() && c.unicode() < 128) {
-            num.append(c);
+            num.push_back(static_cast<char>(c.unicode()));
             digits = true;
         } else if (c == u'.' && !seenDot) {
-            num.append(c);
+            num.push_back('.');
             seenDot = true;
         } else
             break;
@@ -101,19 +109,19 @@ double Val(const QString& text) {
     if (!digits)
         return 0;
     if (i < s.size() && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
-        QString exp = QStringLiteral("e");
+        std::string exp = "e";
         qsizetype j = i + 1;
         if (j < s.size() && (s[j] == u'+' || s[j] == u'-'))
-            exp.append(s[j++]);
+            exp.push_back(static_cast<char>(s[j++].unicode()));
         const qsizetype start = j;
         while (j < s.size() && s[j].isDigit() && s[j].unicode() < 128)
-            exp.append(s[j++]);
+            exp.push_back(static_cast<char>(s[j++].unicode()));
         if (j > start)
-            num.append(exp);
+            num += exp;
     }
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    double v = 0;
+    const auto [end, error] = std::from_chars(num.data(), num.data() + num.size(), v);
+    return error == std::errc() && end == num.data() + num.size() && std::isfinite(v) ? v : 0;
 }
 
 } // namespace vbrt

@@ -33,8 +33,6 @@ TEST_F(ConnectionTest, TheDirectRouteReportsWhatTheScriptPageHolds) {
         Form fault;
         long result;
     } cases[] = {
-        // First, while no connection is kept: libcurl sends a request again by
-        // itself when a kept connection turns out closed.
         {{{"drop", "1"}}, ORVANTA_TEST_GENERIC},
         {{}, ORVANTA_TEST_OK},
         {{{"page", "<html><body>\r\n12\r\n</body></html>"}}, ORVANTA_TEST_OK},

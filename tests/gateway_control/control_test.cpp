@@ -9,10 +9,13 @@
 #include "platform/crypt/protected_text.h"
 #include "tests/support/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -167,6 +170,21 @@ TEST_F(Control, WritesTheTenSettingsInOrderWithProtectedPasswords) {
     EXPECT_FALSE(get("EncryptSSL").toBool());
 }
 
+TEST_F(Control, PasswordsOfAnyCharactersSurviveASaveAndALoad) {
+    const QString password = QStringLiteral("pa") + QChar(0xD800) + QStringLiteral("ss") + QChar(0xDFFF);
+    const QString proxyPassword = QString(QChar(0xDC00));
+    put("Password", Variant::string(password));
+    put("ProxyPassword", Variant::string(proxyPassword));
+    const QString digest = Start::state().passwordDigest;
+    MemoryPropertyBag bag;
+    ctl_->writeProperties(bag);
+    auto again = OrvantaActiveX::create();
+    again->readProperties(bag);
+    EXPECT_EQ(get("Password").toString(), password);
+    EXPECT_EQ(get("ProxyPassword").toString(), proxyPassword);
+    EXPECT_EQ(Start::state().passwordDigest, digest);
+}
+
 TEST_F(Control, ReadsLegacyBagsAndMissingKeys) {
     MemoryPropertyBag bag;
     bag.set(QStringLiteral("UserName"), Variant::string(QStringLiteral("mario")));
@@ -282,6 +300,60 @@ TEST(Config, MissingSerialIsAClearError) {
     f.write("[Gateway]\nSerial=abc\n");
     f.close();
     EXPECT_THROW(requireSerial(), AutomationError);
+}
+
+// The settings are kept between requests; every way the file can change
+// must count from the very next read. (Each version differs in size from
+// the one before: QSettings itself rereads a file only when its size or
+// modification time moved.)
+TEST(Config, EveryChangeOfTheFileCountsFromTheNextRead) {
+    test_support::TempDir dir;
+    const QString file = dir.file(QStringLiteral("Orvanta.ini"));
+    const QString target = dir.file(QStringLiteral("elsewhere/real.ini"));
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("elsewhere"))));
+    auto write = [](const QString& path, const char* host) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[Gateway]\nHost=") + host + "\n");
+    };
+    auto replace = [](const QString& path, const char* host) {
+        QSaveFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("[Gateway]\nHost=") + host + "\n");
+        ASSERT_TRUE(f.commit());
+    };
+    qputenv("ORVANTA_CONFIG", file.toLocal8Bit());
+    EXPECT_EQ(OrvantaConfig::load().gatewayHost, QString()) << "no file yet";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* host;
+    } steps[] = {
+        {"made", [&] { write(file, "a"); }, "a"},
+        {"rewritten in place", [&] { write(file, "bb"); }, "bb"},
+        {"replaced by a rename", [&] { replace(file, "ccc"); }, "ccc"},
+        {"removed", [&] { QFile::remove(file); }, ""},
+        {"a link to another folder's file",
+         [&] {
+             write(target, "dddd");
+             QFile::link(target, file);
+         },
+         "dddd"},
+        {"that file rewritten", [&] { write(target, "eeeee"); }, "eeeee"},
+        {"that file replaced", [&] { replace(target, "ffffff"); }, "ffffff"},
+        {"another file named",
+         [&] {
+             write(dir.file(QStringLiteral("other.ini")), "d1");
+             qputenv("ORVANTA_CONFIG", dir.file(QStringLiteral("other.ini")).toLocal8Bit());
+         },
+         "d1"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(OrvantaConfig::load().gatewayHost, QString::fromLatin1(step.host)) << step.what;
+        // Read twice: the kept copy is the changed one.
+        EXPECT_EQ(OrvantaConfig::load().gatewayHost, QString::fromLatin1(step.host)) << step.what;
+    }
 }
 
 TEST(StartMain, DeletesALeftoverLogBesideTheLibraryOnANewThread) {

@@ -411,3 +411,24 @@ TEST_F(FillKeys, CredentialsAndAccountFailuresLeaveTheCollection) {
     EXPECT_EQ(refused->number(), ORVANTA_ERROR_AUTHENTICATION);
     EXPECT_EQ(get("ReceptionKeys").toObject(), nullptr);
 }
+
+// The reply cap is reckoned from the widest order line a full query can
+// bring: a send group of 3,000 recipients with every field at its widest.
+// Here such a line goes through the real reply, and a full list of them must
+// still leave the cap a quarter to spare.
+TEST_F(DeliveryReports, TheWidestOrderLineIsReadAndAFullListOfThemFitsTheReplyCap) {
+    const QString id = QStringLiteral("41000012345678901234"); // 20 characters
+    EXPECT_TRUE(list_->AddMessage(id));
+    QStringList items;
+    for (int i = 0; i < 3000; ++i)
+        items.append(QStringLiteral("2026-12-31,23:59:59,+39%1,-3,999").arg(100000000000 + i));
+    const QString line = id + u'\t' + items.join(u';');
+    ASSERT_TRUE(sim_.fault({{"reply", ("01 " + line).toStdString()}, {"count", "1"}}));
+    EXPECT_TRUE(list_->GetStatusNotify());
+    EXPECT_EQ(list_->order(id)->reports().size(), 3000);
+    EXPECT_EQ(reportState(id, "+39100000002999"), ORVANTA_STATE_RESPINTO);
+
+    // Lines are parted by CR LF.
+    const qsizetype fullList = 16 + 3 + QuorNotifiedMessages::kMaxListToNotify * (line.size() + 2) + 20;
+    EXPECT_GE(frmWebBrowser::kMaxReplyBytes, fullList * 5 / 4) << fullList;
+}

@@ -119,7 +119,7 @@ TEST_F(Queue, DuplicatesAndWithdrawal) {
     // Nothing to withdraw.
     EXPECT_FALSE(call("RemoveMessage", {Variant::object(nullptr)}).toBool());
     EXPECT_FALSE(call("RemoveMessage", {Variant::string(QStringLiteral("x"))}).toBool());
-    EXPECT_FALSE(call("RemoveMessage").toBool());
+    EXPECT_EQ(errorNumberOf([&] { call("RemoveMessage"); }), automation::ErrArgNotOptional);
 }
 
 // Many groups filled in turns, with duplicates and withdrawals between the
@@ -311,10 +311,7 @@ TEST_F(Queue, BadArgumentsNeverCrash) {
               }),
               13);
     EXPECT_EQ(get("Count").toLong(), 0);
-    // Omitted arguments read as empty texts: a message with every check failed.
-    EXPECT_TRUE(call("AddMessage").toBool());
-    EXPECT_EQ(at(1)->Status(), ORVANTA_MESSAGESEND_ERRSENDER);
     const QString huge(100000, QChar(0xD800));
     EXPECT_TRUE(add(huge, huge, huge));
-    EXPECT_EQ(at(2)->Text(), QString());
+    EXPECT_EQ(at(1)->Text(), QString());
 }

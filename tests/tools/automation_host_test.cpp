@@ -267,3 +267,50 @@ TEST_F(Host, DrivesTheSendQueueAgainstTheSimulator) {
                                 "ok"}));
     EXPECT_DOUBLE_EQ(sim.credit(QStringLiteral("mario")), 6);
 }
+
+// Every answer is one line, and a string answer read back as a value is the
+// same text: the host's own output can be fed to it again.
+TEST_F(Host, StringsWithAnyCharacterComeBackWholeOnOneLine) {
+    const QString texts[] = {
+        QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+        QString(QChar(0)),
+        QStringLiteral("riga 1\r\nriga 2\ttab\x7f"),
+        QStringLiteral("\"quoted\" & Chr(0)"),
+        QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00),
+        QStringLiteral("caff\u00e8 \U0001F600"),
+        QString(),
+    };
+    QString script = QStringLiteral("new ctl Orvanta.OrvantaActiveX\n");
+    for (const QString& text : texts)
+        script += QStringLiteral("put ctl.Proxy = ") + ScriptHost::quoted(text) +
+                  QStringLiteral("\nget ctl.Proxy\n");
+    const QStringList out = run(script);
+    ASSERT_EQ(out.size(), 1 + 2 * qsizetype(std::size(texts)));
+    for (qsizetype i = 0; i < qsizetype(std::size(texts)); ++i) {
+        EXPECT_EQ(out[1 + 2 * i], QStringLiteral("ok"));
+        EXPECT_EQ(out[2 + 2 * i], QStringLiteral("= ") + ScriptHost::quoted(texts[i]));
+    }
+    EXPECT_EQ(ScriptHost::quoted(texts[0]), QStringLiteral("\"a\" & Chr(0) & \"b\""));
+    EXPECT_EQ(ScriptHost::quoted(texts[1]), QStringLiteral("Chr(0)"));
+    EXPECT_EQ(ScriptHost::quoted(texts[6]), QStringLiteral("\"\""));
+}
+
+TEST_F(Host, NestingBeyondTheLimitIsRefusedAndTheHostGoesOn) {
+    auto list = [](int depth) { return QString(depth, u'[') + u'1' + QString(depth, u']'); };
+    auto loops = [](int depth) {
+        QString s;
+        for (int i = 0; i < depth; ++i)
+            s += QStringLiteral("for m in ctl.MessagesToSend\n");
+        for (int i = 0; i < depth; ++i)
+            s += QStringLiteral("next\n");
+        return s;
+    };
+    const QStringList out =
+        run(QStringLiteral("new ctl Orvanta.OrvantaActiveX\n") + QStringLiteral("get ctl.ErrCode(") +
+            list(64) + QStringLiteral(")\n") + QStringLiteral("get ctl.ErrCode(") + list(100000) +
+            QStringLiteral(")\n") + loops(64) + loops(20000) + QStringLiteral("put ctl.Proxy = Chr(128)\n") +
+            QStringLiteral("get ctl.Version\n"));
+    EXPECT_EQ(out,
+              (QStringList{"ok", "= 0", "? lists nested deeper than 64", "? for blocks nested deeper than 64",
+                           "? Chr takes a whole number from 0 to 127", "= \"1.2.0\""}));
+}

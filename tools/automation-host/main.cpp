@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     forms::installItalianTexts(&app);
 
     ScriptHost host([](const QString& line) {
-        std::fputs(line.toUtf8().constData(), stdout);
+        const QByteArray bytes = line.toUtf8();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     });

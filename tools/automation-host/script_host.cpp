@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 #include <variant>
 
 using automation::Args;
@@ -20,6 +21,10 @@ using automation::InvokeKind;
 using automation::Variant;
 
 namespace {
+
+// The deepest nesting of list literals, and of for-blocks, a script may
+// use; deeper ones are refused with "?" instead of exhausting the stack.
+constexpr int kMaxNesting = 64;
 
 // A line the host cannot read; answered "? reason".
 struct ScriptError : std::runtime_error {
@@ -94,8 +99,8 @@ public:
         const QChar c = peek();
         if (c.isNull() || c == u',' || c == u')')
             return Variant();
-        if (c == u'"')
-            return Variant::string(stringLiteral());
+        if (c == u'"' || charFunction() > 0)
+            return Variant::string(text());
         if (c == u'[')
             return listLiteral(names);
         if (c == u'#')
@@ -135,8 +140,50 @@ public:
     }
 
 private:
+    // The length of "Chr(" or "ChrW(" at the read position, else 0.
+    int charFunction() {
+        skipBlanks();
+        for (const QLatin1String f : {QLatin1String("Chr("), QLatin1String("ChrW(")})
+            if (QStringView(t_).mid(p_).startsWith(f, Qt::CaseInsensitive))
+                return int(f.size());
+        return 0;
+    }
+    // A text: pieces joined by "&", each a quoted string, Chr(N) (an ASCII
+    // character, 0 to 127) or ChrW(N) (a UTF-16 code unit, 0 to 65535).
+    // This is how the host writes characters that would break its line.
+    QString text() {
+        QString s;
+        while (true) {
+            if (peek() == u'"') {
+                s += stringLiteral();
+            } else if (const int length = charFunction()) {
+                const bool wide = length == 5;
+                p_ += length;
+                const Variant code = number();
+                expect(u')');
+                const double n = code.toDouble();
+                if (code.kind() == Variant::Kind::Double || n < 0 || n > (wide ? 65535 : 127))
+                    bad(QStringLiteral("%1 takes a whole number from 0 to %2")
+                            .arg(wide ? "ChrW" : "Chr")
+                            .arg(wide ? 65535 : 127));
+                s += QChar(char16_t(n));
+            } else {
+                bad(QStringLiteral("expected a string at column %1").arg(p_ + 1));
+            }
+            if (peek() != u'&')
+                return s;
+            ++p_;
+        }
+    }
+
     // [A, B, ...]: the run time's collection, as AddGroupMessage takes it.
     Variant listLiteral(const QMap<QString, Variant>& names) {
+        if (++depth_ > kMaxNesting)
+            bad(QStringLiteral("lists nested deeper than %1").arg(kMaxNesting));
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{depth_};
         expect(u'[');
         auto items = std::make_shared<QList<Variant>>();
         if (peek() == u']') {
@@ -211,6 +258,7 @@ private:
 
     QString t_;
     qsizetype p_ = 0;
+    int depth_ = 0;
 };
 
 // Splits "target = value" at the first "=" outside a string.
@@ -248,6 +296,39 @@ ScriptHost::~ScriptHost() {
                 cp->unadvise(a->cookie);
 }
 
+QString ScriptHost::quoted(const QString& text) {
+    // A control character would end or cut the answer line, and a lone
+    // surrogate has no UTF-8 form: those go as Chr(N) and ChrW(N) pieces
+    // joined by " & ", which the host reads back as the same text.
+    QStringList pieces;
+    QString run;
+    bool inRun = false;
+    auto closeRun = [&] {
+        if (inRun)
+            pieces.append(u'"' + run + u'"');
+        run.clear();
+        inRun = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            closeRun();
+            pieces.append(QStringLiteral("Chr(%1)").arg(c.unicode()));
+        } else if (c.isSurrogate() && !pair) {
+            closeRun();
+            pieces.append(QStringLiteral("ChrW(%1)").arg(c.unicode()));
+        } else {
+            inRun = true;
+            run += c == u'"' ? QStringLiteral("\"\"") : QString(c);
+            if (pair)
+                run += text[++i];
+        }
+    }
+    closeRun();
+    return pieces.isEmpty() ? QStringLiteral("\"\"") : pieces.join(QStringLiteral(" & "));
+}
+
 QString ScriptHost::format(const Variant& value) {
     const Variant& v = value.deref();
     switch (v.kind()) {
@@ -255,11 +336,8 @@ QString ScriptHost::format(const Variant& value) {
         return QStringLiteral("Empty");
     case Variant::Kind::Null:
         return QStringLiteral("Null");
-    case Variant::Kind::String: {
-        QString s = v.toString();
-        s.replace(u'"', QStringLiteral("\"\""));
-        return u'"' + s + u'"';
-    }
+    case Variant::Kind::String:
+        return quoted(v.toString());
     case Variant::Kind::Double: {
         QString s = QString::number(v.toDouble(), 'g', 15);
         s.replace(u'e', u'E');
@@ -280,16 +358,22 @@ void ScriptHost::feed(const QString& raw) {
     const QString line = raw.trimmed();
     if (loopDepth_ > 0) {
         const QString word = firstWord(line);
-        if (word == QLatin1String("for"))
-            ++loopDepth_;
-        else if (word == QLatin1String("next") && --loopDepth_ == 0) {
+        if (word == QLatin1String("for")) {
+            // Too deep a block is read to its end and then refused whole.
+            if (++loopDepth_ > kMaxNesting)
+                loopTooDeep_ = true;
+        } else if (word == QLatin1String("next") && --loopDepth_ == 0) {
             const QString header = loopHeader_;
             const QStringList body = loopBody_;
             loopBody_.clear();
-            runLoop(header, body);
+            if (std::exchange(loopTooDeep_, false))
+                out_(QStringLiteral("? for blocks nested deeper than %1").arg(kMaxNesting));
+            else
+                runLoop(header, body);
             return;
         }
-        loopBody_.append(line);
+        if (!loopTooDeep_)
+            loopBody_.append(line);
         return;
     }
     if (firstWord(line) == QLatin1String("for")) {
@@ -304,6 +388,7 @@ void ScriptHost::finish() {
     if (loopDepth_ > 0) {
         out_(QStringLiteral("? for without next"));
         loopDepth_ = 0;
+        loopTooDeep_ = false;
         loopBody_.clear();
     }
 }

@@ -18,7 +18,11 @@
 // EXPR is NAME.MEMBER or NAME.MEMBER(ARG, ...), chained; a member may be
 // "#0x68030012"; "(ARG, ...)" right after a name or a call is the default
 // member (NAME(1), NAME.MEMBER(1)). An ARG may be a list [ARG, ...], which
-// passes as the run time's collection.
+// passes as the run time's collection. A string is "...", with "" for a
+// quote, or pieces joined by & where Chr(N) is an ASCII character and
+// ChrW(N) a UTF-16 code unit ("a" & Chr(0) & "b"); answers write control
+// characters and lone surrogates that way, so every answer is one line that
+// reads back as the same text. Lists and for-blocks nest at most 64 deep.
 // An automation error answers "! NUMBER SOURCE: DESCRIPTION", an unreadable
 // line "? REASON"; empty lines and lines starting with ' are comments.
 // Every event raised on a held object, or on the object a command calls,
@@ -40,6 +44,8 @@ public:
 
     // The answer text of a value, as the protocol writes it.
     static QString format(const automation::Variant& value);
+    // A text as a string of the protocol, on one line.
+    static QString quoted(const QString& text);
 
 private:
     struct Advised;
@@ -73,4 +79,5 @@ private:
     QString loopHeader_;
     QStringList loopBody_;
     int loopDepth_ = 0;
+    bool loopTooDeep_ = false;
 };

@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -65,7 +66,14 @@ struct Recorded {
     std::string method, path, body;
     int remotePort = 0;
     bool tls = false;
+    qint64 atMs = 0; // when the request arrived, on a steady clock
 };
+
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 struct Shared {
     std::unique_ptr<GatewayState> state;
@@ -219,7 +227,7 @@ bool applyFault(const Fault& fault, const httplib::Request& req, httplib::Respon
 void handleScript(const httplib::Request& req, httplib::Response& res, bool tls) {
     {
         std::lock_guard lock(shared.mutex);
-        shared.requests.push_back({req.method, req.path, req.body, req.remote_port, tls});
+        shared.requests.push_back({req.method, req.path, req.body, req.remote_port, tls, steadyMs()});
     }
     const int command = commandOf(req.body);
     const std::optional<Fault> fault = takeFault("script", command);
@@ -249,7 +257,7 @@ void handleScript(const httplib::Request& req, httplib::Response& res, bool tls)
 void handleTestPage(const httplib::Request& req, httplib::Response& res, bool tls) {
     {
         std::lock_guard lock(shared.mutex);
-        shared.requests.push_back({req.method, req.path, req.body, req.remote_port, tls});
+        shared.requests.push_back({req.method, req.path, req.body, req.remote_port, tls, steadyMs()});
     }
     const std::optional<Fault> fault = takeFault("page", -1);
     bool answered = false;
@@ -309,7 +317,8 @@ void addControlRoutes(httplib::Server& server) {
                             {QStringLiteral("body"),
                              QString::fromLatin1(r.body.data(), static_cast<qsizetype>(r.body.size()))},
                             {QStringLiteral("remote_port"), r.remotePort},
-                            {QStringLiteral("tls"), r.tls}});
+                            {QStringLiteral("tls"), r.tls},
+                            {QStringLiteral("at_ms"), r.atMs}});
         replyJson(res, out);
     });
     server.Get("/sim/credit", [](const httplib::Request& req, httplib::Response& res) {
@@ -393,6 +402,7 @@ void addRoutes(httplib::Server& server, bool tls) {
 
 struct Options {
     std::string readyFile, config, certDir, proxyUser, proxyPassword;
+    CertificateSubject certSubject;
     bool stdinEof = false;
     GatewayState::Config state;
     std::vector<SimAccount> accounts;
@@ -445,6 +455,8 @@ bool parseOptions(const QStringList& arguments, Options& o) {
     valued("state-step-ms", "delivery states move one step every N ms (default 0: on command)", "N");
     valued("ready-file", "writes http_port=, https_port=, proxy_port=, cert= there", "F");
     valued("cert-dir", "where cert.pem and key.pem go (default: a temporary folder)", "D");
+    valued("cert-name", "the certificate names N only (default: 127.0.0.1 and localhost)", "N");
+    valued("cert-days", "valid for N days from now (default 7); a negative N: expired N days ago", "N");
     valued("proxy-user", "also run a loopback proxy demanding this user and --proxy-password", "U");
     valued("proxy-password", "the proxy's password", "P");
     parser.addOption(QCommandLineOption(QStringLiteral("exit-on-stdin-eof"),
@@ -490,6 +502,10 @@ bool parseOptions(const QStringList& arguments, Options& o) {
             o.readyFile = v;
         else if (name == QLatin1String("cert-dir"))
             o.certDir = v;
+        else if (name == QLatin1String("cert-name"))
+            o.certSubject.name = v;
+        else if (name == QLatin1String("cert-days"))
+            o.certSubject.days = toInt(v, 7);
         else if (name == QLatin1String("proxy-user"))
             o.proxyUser = v;
         else if (name == QLatin1String("proxy-password"))
@@ -537,7 +553,7 @@ int main(int argc, char** argv) {
     }
     CertificateFiles cert;
     try {
-        cert = makeSelfSignedCertificate(certDir);
+        cert = makeSelfSignedCertificate(certDir, options.certSubject);
     } catch (const std::exception& e) {
         qCCritical(lcTools) << "gateway-sim:" << e.what();
         return 1;

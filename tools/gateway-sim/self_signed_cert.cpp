@@ -44,21 +44,24 @@ std::unique_ptr<FILE, FileClose> openPrivate(const std::string& path) {
 
 } // namespace
 
-CertificateFiles makeSelfSignedCertificate(const std::string& folder) {
+CertificateFiles makeSelfSignedCertificate(const std::string& folder, const CertificateSubject& subject) {
     std::unique_ptr<EVP_PKEY, KeyFree> key(EVP_EC_gen("P-256"));
     if (!key)
         throw std::runtime_error("key generation");
     std::unique_ptr<X509, CertFree> cert(X509_new());
     X509_set_version(cert.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), static_cast<long>(time(nullptr)));
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7L * 24 * 3600);
+    const long day = 24L * 3600;
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), subject.days > 0 ? -3600 : (subject.days - 1) * day);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), subject.days * day);
     X509_set_pubkey(cert.get(), key.get());
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                               -1, -1, 0);
+    const std::string commonName = subject.name.empty() ? "127.0.0.1" : subject.name;
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
-    addExtension(cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    const std::string altNames = subject.name.empty() ? "IP:127.0.0.1,DNS:localhost" : "DNS:" + subject.name;
+    addExtension(cert.get(), NID_subject_alt_name, altNames.c_str());
     addExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE");
     if (!X509_sign(cert.get(), key.get(), EVP_sha256()))
         throw std::runtime_error("certificate signature");

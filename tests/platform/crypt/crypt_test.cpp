@@ -27,7 +27,12 @@ protected:
 } // namespace
 
 TEST_F(Crypt, ProtectedTextRoundTripsAndIsMarked) {
-    for (const QString& plain : {QString(), QStringLiteral("segreto"), QStringLiteral("è€😀\n\t\"'")}) {
+    // Lone UTF-16 surrogates (a bag written by another program may hold
+    // them) have no UTF-8 form; they come back unchanged all the same.
+    const QString lone[] = {QString(QChar(0xD800)), QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b"),
+                            QString(QChar(0xDBFF)) + QChar(0xD800) + QStringLiteral("\U0001F600") + QChar(0)};
+    for (const QString& plain :
+         {QString(), QStringLiteral("segreto"), QStringLiteral("è€😀\n\t\"'"), lone[0], lone[1], lone[2]}) {
         const QString stored = protect(plain);
         EXPECT_TRUE(isProtected(stored));
         EXPECT_FALSE(stored.contains(plain) && !plain.isEmpty());

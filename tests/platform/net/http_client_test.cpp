@@ -111,6 +111,23 @@ TEST_F(HttpClientTest, TransportFailuresLeaveNoStatusAndAnEmptyReply) {
     }
 }
 
+TEST_F(HttpClientTest, AReplyOverTheCapFailsWithoutAStatus) {
+    for (const qsizetype cap : {qsizetype(10), qsizetype(10000)}) {
+        net::HttpClient http = client(false);
+        http.setMaxReplyBytes(cap);
+        QString reply;
+        const bool fits = cap > 1000;
+        EXPECT_EQ(http.exchange(creditRequest(), reply), fits) << cap;
+        EXPECT_EQ(reply.isEmpty(), !fits) << cap;
+        EXPECT_EQ(http.statusText().isEmpty(), !fits) << cap;
+        if (!fits) {
+            EXPECT_NE(http.errorNumber(), 0);
+            EXPECT_TRUE(http.errorText().contains(QStringLiteral("larger than 10 bytes")))
+                << http.errorText().toStdString();
+        }
+    }
+}
+
 TEST_F(HttpClientTest, TimeOutBoundsTheWholeExchange) {
     ASSERT_TRUE(sim.fault({{"delay_ms", "10000"}}));
     net::HttpClient http = client(false);
@@ -213,10 +230,11 @@ TEST_F(HttpClientTest, RequestMayHaveArrivedIsFalseOnlyWhenNothingWasSent) {
     }
 }
 
-// A kept connection the server drops under a request: libcurl's own resend
-// delivers the request a second time, unless the request must arrive at
-// most once; otherwise such a request keeps using the kept connection.
-TEST_F(HttpClientTest, AtMostOnceIsNeverResentByTheTransport) {
+// A kept connection the server drops under a request: libcurl would send
+// the request again by itself on a new connection; the exchange fails
+// instead, with the request counted as arrived, whether or not it must
+// arrive at most once.
+TEST_F(HttpClientTest, ARequestIsNeverResentByTheTransport) {
     for (bool once : {false, true}) {
         ASSERT_TRUE(sim.reset());
         net::HttpClient first = client(false);
@@ -229,18 +247,17 @@ TEST_F(HttpClientTest, AtMostOnceIsNeverResentByTheTransport) {
         ASSERT_TRUE(sim.fault({{"drop", "1"}, {"count", "1"}}));
         net::HttpClient http = client(false);
         http.setAtMostOnce(once);
-        const bool answered = http.exchange(creditRequest(), reply);
+        EXPECT_FALSE(http.exchange(creditRequest(), reply));
+        EXPECT_TRUE(http.requestMayHaveArrived());
+        EXPECT_EQ(http.statusText(), QString());
+        EXPECT_NE(http.errorNumber(), 0);
         const QJsonArray requests = sim.requests();
+        ASSERT_EQ(requests.size(), 3) << "the request went out once";
         const int port = requests[0].toObject().value(QStringLiteral("remote_port")).toInt();
-        if (once) {
-            EXPECT_FALSE(answered);
-            EXPECT_TRUE(http.requestMayHaveArrived());
-            ASSERT_EQ(requests.size(), 3) << "the request went out once";
-            EXPECT_EQ(requests[2].toObject().value(QStringLiteral("remote_port")).toInt(), port);
-        } else {
-            // What the at-most-once request guards against.
-            EXPECT_EQ(requests.size(), 4) << "libcurl no longer resends on a dead kept connection";
-        }
+        EXPECT_EQ(requests[2].toObject().value(QStringLiteral("remote_port")).toInt(), port);
+        // The next exchange opens a new connection and goes through.
+        ASSERT_TRUE(http.exchange(creditRequest(), reply)) << once;
+        EXPECT_EQ(sim.requests().size(), 4);
     }
 }
 

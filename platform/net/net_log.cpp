@@ -1,0 +1,3 @@
+#include "platform/net/net_log.h"
+
+Q_LOGGING_CATEGORY(lcNet, "pelmar.net", QtInfoMsg)
