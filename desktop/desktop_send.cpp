@@ -6,10 +6,11 @@
 #include "desktop/invia_quor.h"
 #include "desktop/module1.h"
 #include "platform/forms/boxes.h"
-#include "platform/jet/log_sync.h"
+#include "desktop/send_marks.h"
+
+#include <QDir>
 
 #include <cstdio>
-#include <functional>
 
 namespace desktop {
 
@@ -47,6 +48,19 @@ std::optional<QString> deliveryStateText(int code) {
 QString notifyQuestionText() {
     return QString::fromUtf8("Se si procede all'invio sarà possibile controllare lo stato di notifica\r"
                              "dei SMS perchè è abilitato al servizio.\r\rContinuare ?");
+}
+
+QString sentNotRecordedText(const QString& file) {
+    return QString::fromUtf8("Impossibile scrivere nel database %1.\r"
+                             "L'ultimo messaggio potrebbe essere stato inviato, ma non è stato spostato "
+                             "nella cartella Inviata: resta in uscita con errore 13.\r\rInvio interrotto.")
+        .arg(file);
+}
+
+QString notSentText(const QString& file) {
+    return QString::fromUtf8("Impossibile scrivere nel database %1.\r"
+                             "Il messaggio non è stato inviato.\r\rInvio interrotto.")
+        .arg(file);
 }
 
 QString creditRefusalText() {
@@ -112,106 +126,98 @@ void Desktop::invia() {
     if (loopRunning_)
         return;
     LoopScope scope(*this);
-    jet::LogSync logSync;
-    bool deferred = false;
-    bool asked = false;
-    walkRows(kOutbox, kOutbox, [&] {
-        // A sent row must be on the disk before the next message leaves
-        // (else a crash of the system could have it sent again), but the
-        // wait for the disk need not hold up the credit query meanwhile.
-        if (!asked) {
-            asked = true;
-            deferred = LOOP_.recordset().deferLogFlush();
+    const int count = openLoop(kOutbox, kOutbox);
+    jet::Recordset& rs = LOOP_.recordset();
+    SendMarks marks(rs);
+    int done = 0;
+    auto moveNext = [&] {
+        if (!attempt([&] { rs.moveNext(); }))
+            return false;
+        setProgress(true, count, ++done);
+        return true;
+    };
+    // From the current row to the next one the loop may send.
+    auto seek = [&] {
+        while (!rs.eof() && !unloadPending_) {
+            if (marks.sendable())
+                return true;
+            if (!moveNext())
+                return false;
         }
-        return sendRow(deferred ? &logSync : nullptr);
-    });
+        return false;
+    };
+    bool more = seek();
+    if (more && !marks.markAlone()) {
+        stopSend(marks, false);
+        more = false;
+    }
+    while (more) {
+        // The mark of this row, and the outcome of the one before, are on
+        // the disk before its request leaves.
+        if (!marks.onDisk()) {
+            stopSend(marks, true);
+            break;
+        }
+        const SendMarks::Outcome outcome = sendRow();
+        const Module1& m = module1();
+        const bool written = marks.write([&] {
+            marks.settle(outcome, m.COD_INVIO, m.ID_ORDINE);
+            more = moveNext() && seek();
+            if (more)
+                marks.mark();
+        });
+        if (!written) {
+            stopSend(marks, outcome == SendMarks::Outcome::Forwarded || outcome == SendMarks::Outcome::Unknown);
+            break;
+        }
+        if (outcome == SendMarks::Outcome::Forwarded)
+            INVIA_QUOR().aggiornaCredito();
+    }
+    if (!marks.onDisk())
+        stopSend(marks, true);
+    attempt([&] { MSG.refresh(); });
 }
 
-// Shows `folder` in MSG and walks `rows` through the loop's own record set,
-// so that what the user clicks meanwhile cannot move the loop; the progress
-// bar follows each row, and a step returning false ends the walk.
-void Desktop::walkRows(const QString& folder, const QString& rows, const std::function<bool()>& step) {
+void Desktop::stopSend(const SendMarks& marks, bool maybeSent) {
+    const QString file = QDir::toNativeSeparators(module1().PATH_DBSMS);
+    std::fprintf(stderr, "Pelmar: the send stops: %s: %s\n", qPrintable(file), qPrintable(marks.error()));
+    forms::MsgBox(maybeSent ? sentNotRecordedText(file) : notSentText(file), forms::vbCritical | forms::vbOKOnly,
+                  programTitle());
+}
+
+// Shows `folder` in MSG and opens `rows` in the loop's own record set, so
+// that what the user clicks meanwhile cannot move the loop; the progress bar
+// starts at 0 of the rows' count.
+int Desktop::openLoop(const QString& folder, const QString& rows) {
     const Module1& m = module1();
     attempt([&] {
         MSG.setRecordSource(folder);
         MSG.refresh();
     });
     int count = 0;
-    jet::Recordset& rs = LOOP_.recordset();
     attempt([&] {
         LOOP_.setConnect(m.CONNECT_DB.toString());
         LOOP_.setDatabaseName(m.PATH_DBSMS);
         LOOP_.setRecordSource(rows);
         LOOP_.refresh();
-        count = rs.recordCount();
+        count = LOOP_.recordset().recordCount();
     });
     setProgress(true, count, 0);
-    int done = 0;
-    while (!rs.eof() && !unloadPending_) {
-        if (!step())
-            break;
-        if (!attempt([&] { rs.moveNext(); }))
-            break;
-        setProgress(true, count, ++done);
-    }
-    attempt([&] { MSG.refresh(); });
+    return count;
 }
 
-bool Desktop::sendRow(jet::LogSync* logSync) {
+SendMarks::Outcome Desktop::sendRow() {
     Module1& m = module1();
-    jet::Recordset& rs = LOOP_.recordset();
     m.ID_ORDINE.clear();
     m.COD_INVIO = 0;
-    // A row moved out of the outbox or removed since the loop took its rows
-    // is no longer the loop's to send.
-    bool inOutbox = false;
-    attempt([&] { inOutbox = rs.field(QStringLiteral("TIPO")).toInt() == 1; });
-    if (!inOutbox)
-        return true;
-    // A row whose last send may have reached the gateway is never sent again
-    // by the loop: that could deliver it twice.
-    bool unknownOutcome = false;
-    attempt(
-        [&] { unknownOutcome = rs.field(QStringLiteral("ERRINVIO")).toInt() == kErrInvioEsitoSconosciuto; });
-    if (unknownOutcome)
-        return true;
     try {
-        INVIA_QUOR().invia(rs);
+        INVIA_QUOR().invia(LOOP_.recordset());
     } catch (const std::exception&) {
-        // The gateway did not take it: the row stays as it was.
-        return true;
+        return SendMarks::Outcome::NotTaken;
     }
-    const bool forwarded = m.COD_INVIO == 0;
-    const bool written = attempt([&] {
-        rs.edit();
-        if (!forwarded) {
-            rs.setField(QStringLiteral("ERRINVIO"), int(m.COD_INVIO));
-        } else {
-            rs.setField(QStringLiteral("ERRINVIO"), 0);
-            rs.setField(QStringLiteral("TIPO"), 2);
-            rs.setField(QStringLiteral("STATO"), QStringLiteral("Inviato"));
-            rs.setField(QStringLiteral("NOTIFICA"), 0);
-            if (!m.ID_ORDINE.trimmed().isEmpty())
-                rs.setField(QStringLiteral("IDINVIO"), m.ID_ORDINE);
-        }
-        rs.update();
-    });
-    if (!written)
-        attempt([&] { rs.cancelUpdate(); });
-    if (!forwarded)
-        return true;
-    if (written && logSync)
-        logSync->start(*rs.connection());
-    INVIA_QUOR().aggiornaCredito();
-    if (written && (!logSync || logSync->wait()))
-        return true;
-    // The gateway has this message but the outbox may still hold it:
-    // sending on would pile up more such rows, each of which a later send
-    // repeats.
-    std::fprintf(stderr,
-                 "Pelmar: a sent message could not be %s (order %s); the send stops\n",
-                 written ? "put on the disk" : "moved to the sent folder", qPrintable(m.ID_ORDINE));
-    return false;
+    if (m.COD_INVIO == kErrInvioEsitoSconosciuto)
+        return SendMarks::Outcome::Unknown;
+    return m.COD_INVIO == 0 ? SendMarks::Outcome::Forwarded : SendMarks::Outcome::Refused;
 }
 
 void Desktop::MyButton4_Click() {
@@ -220,10 +226,16 @@ void Desktop::MyButton4_Click() {
     LoopScope scope(*this);
     nascondi();
     setPaneVisible(Pane::fsmsinviata, true);
-    walkRows(kSentFolder, kToRefresh, [this] {
+    const int count = openLoop(kSentFolder, kToRefresh);
+    jet::Recordset& rs = LOOP_.recordset();
+    int done = 0;
+    while (!rs.eof() && !unloadPending_) {
         refreshRow();
-        return true;
-    });
+        if (!attempt([&] { rs.moveNext(); }))
+            break;
+        setProgress(true, count, ++done);
+    }
+    attempt([&] { MSG.refresh(); });
     setProgress(false, progressMaximum_, progressValue_);
     calcola(3);
 }

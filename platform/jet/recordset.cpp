@@ -394,6 +394,25 @@ void Recordset::update() {
     emit rowChanged(pos_);
 }
 
+void Recordset::beginTrans() {
+    requireOpen();
+    connection_->begin();
+}
+
+void Recordset::commitTrans() {
+    requireOpen();
+    connection_->commit();
+}
+
+void Recordset::rollback() noexcept {
+    if (!connection_)
+        return;
+    connection_->rollback();
+    // Rows read inside the transaction may show what it undid.
+    cache_.clear();
+    discardEdit();
+}
+
 void Recordset::deleteRecord() {
     requireCurrent();
     discardEdit();

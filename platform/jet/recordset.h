@@ -95,6 +95,13 @@ public:
     // The position of the row last written by Update (-1 before any).
     int lastModifiedPosition() const { return lastModified_; }
 
+    // Updates between beginTrans and commitTrans reach the file together, or
+    // none of them after rollback. Throw JetError (a lock held by another
+    // program, a full disk); after a failed commitTrans, call rollback.
+    void beginTrans();
+    void commitTrans();
+    void rollback() noexcept;
+
     // Updates of this set stop waiting for the disk until the next Refresh
     // (Connection::deferLogFlush); false when the file cannot.
     bool deferLogFlush() { return open_ && connection_ && connection_->deferLogFlush(); }
