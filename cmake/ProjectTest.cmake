@@ -1,9 +1,9 @@
-# project_add_test(NAME n SOURCES s... [LIBRARIES l...] [QT])
+# project_add_test(NAME n SOURCES s... [LIBRARIES l...] [LABELS l...] [QT])
 # One GoogleTest binary; its cases are registered with CTest one by one.
 # QT links the Qt main of tests/support (a QApplication on the offscreen
 # platform); otherwise GoogleTest's own main is used.
 function(project_add_test)
-  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE project_options test_support ${T_LIBRARIES})
   if(T_QT)
@@ -21,7 +21,11 @@ function(project_add_test)
   file(CHMOD ${test_home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
     "env;QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${test_home}/config;XDG_RUNTIME_DIR=${test_home}/run;HOME=${test_home};PROJECT_BINARY_DIR=${CMAKE_BINARY_DIR};PROJECT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(properties)
+  if(T_LABELS)
+    set(properties PROPERTIES LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${T_NAME}
-    DISCOVERY_TIMEOUT 120
+    DISCOVERY_TIMEOUT 120 ${properties}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
