@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <cstdio>
+#include <future>
 
 namespace desktop {
 
@@ -150,12 +151,15 @@ QString Desktop::databaseProblem() const {
     };
     const std::pair<QString, QList<TableUse>> files[] = {{m.PATH_DBSMS, sms},
                                                          {m.PATH_RUBRICA.toString(), rubrica}};
-    for (const auto& [path, tables] : files) {
-        const QString problem = checkDatabase(path, tables);
-        if (!problem.isEmpty())
+    // The check reads every page of both files: side by side, it takes the
+    // time of the larger one.
+    std::future<QString> second =
+        std::async(std::launch::async, [&files] { return checkDatabase(files[1].first, files[1].second); });
+    const QString problems[] = {checkDatabase(files[0].first, files[0].second), second.get()};
+    for (int i = 0; i < 2; ++i)
+        if (!problems[i].isEmpty())
             return QStringLiteral("Impossibile usare il database %1:\n%2")
-                .arg(QDir::toNativeSeparators(path), problem);
-    }
+                .arg(QDir::toNativeSeparators(files[i].first), problems[i]);
     return {};
 }
 

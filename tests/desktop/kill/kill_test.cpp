@@ -4,7 +4,9 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QRegularExpression>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -118,11 +120,13 @@ TEST(SendKill, NoMessageGoesTwiceOrIsLostWhateverMomentTheProgramIsKilled) {
     EXPECT_TRUE(pelmar.boxes().isEmpty());
 
     QHash<QString, int> received;
+    const QRegularExpression recipient(QStringLiteral("\\+39333\\d{7}"));
     for (const QString& body : sim.requestBodies())
-        if (body.startsWith(QStringLiteral("CMD=14&")))
-            for (int i = 0; i < kMessages; ++i)
-                if (body.contains(test_support::GatewaySimProcess::encode(number(i))))
-                    ++received[number(i)];
+        if (body.startsWith(QStringLiteral("CMD=14&"))) {
+            const QString text = QUrl::fromPercentEncoding(body.toLatin1());
+            for (auto it = recipient.globalMatch(text); it.hasNext();)
+                ++received[it.next().captured(0)];
+        }
     jet::Connection c = jet::Connection::open(dbsms);
     jet::Statement rows(c, QStringLiteral("SELECT CELLULARE, TIPO, ERRINVIO FROM MESSAGGI"));
     int count = 0, unknown = 0, twice = 0, lost = 0;
