@@ -153,7 +153,7 @@ private:
     int openLoop(const QString& folder, const QString& rows);
     // One outbox row of LOOP_ through the gateway window, and what became of
     // it; the send loop writes it (send_marks.h).
-    SendMarks::Outcome sendRow();
+    SendMarks::Outcome sendRow(SendMarks& marks);
     // The box and the line on standard error that end a send loop which
     // cannot write its rows.
     void stopSend(const SendMarks& marks, bool maybeSent);

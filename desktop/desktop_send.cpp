@@ -154,11 +154,11 @@ void Desktop::invia() {
     while (more) {
         // The mark of this row, and the outcome of the one before, are on
         // the disk before its request leaves.
-        if (!marks.onDisk()) {
+        const SendMarks::Outcome outcome = sendRow(marks);
+        if (outcome == SendMarks::Outcome::Held) {
             stopSend(marks, true);
             break;
         }
-        const SendMarks::Outcome outcome = sendRow();
         const Module1& m = module1();
         const bool written = marks.write([&] {
             marks.settle(outcome, m.COD_INVIO, m.ID_ORDINE);
@@ -206,12 +206,13 @@ int Desktop::openLoop(const QString& folder, const QString& rows) {
     return count;
 }
 
-SendMarks::Outcome Desktop::sendRow() {
+SendMarks::Outcome Desktop::sendRow(SendMarks& marks) {
     Module1& m = module1();
     m.ID_ORDINE.clear();
     m.COD_INVIO = 0;
     try {
-        INVIA_QUOR().invia(LOOP_.recordset());
+        if (!INVIA_QUOR().invia(LOOP_.recordset(), [&marks] { return marks.onDisk(); }))
+            return SendMarks::Outcome::Held;
     } catch (const std::exception&) {
         return SendMarks::Outcome::NotTaken;
     }

@@ -33,7 +33,7 @@ bool SendMarks::markAlone() {
 }
 
 void SendMarks::settle(Outcome outcome, int code, const QString& orderId) {
-    if (outcome == Outcome::Unknown)
+    if (outcome == Outcome::Unknown || outcome == Outcome::Held)
         return;
     rows_.edit();
     switch (outcome) {
@@ -52,6 +52,7 @@ void SendMarks::settle(Outcome outcome, int code, const QString& orderId) {
             rows_.setField(QStringLiteral("IDINVIO"), orderId);
         break;
     case Outcome::Unknown:
+    case Outcome::Held:
         break;
     }
     rows_.update();
