@@ -61,7 +61,8 @@ QString checkDatabase(const QString& path, const QList<TableUse>& tables) {
         if (file.isReadOnly())
             return QStringLiteral("il file è di sola lettura.");
         for (const TableUse& use : tables) {
-            jet::Statement probe(file, QStringLiteral("SELECT * FROM \"%1\" WHERE 1=0").arg(QLatin1String(use.table)));
+            jet::Statement probe(
+                file, QStringLiteral("SELECT * FROM \"%1\" WHERE 1=0").arg(QLatin1String(use.table)));
             QSet<QString> columns;
             for (int i = 0; i < probe.columnCount(); ++i)
                 columns.insert(probe.columnName(i).toUpper());

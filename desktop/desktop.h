@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/automation/dispatch.h"
 #include "desktop/send_marks.h"
+#include "platform/automation/dispatch.h"
 #include "platform/jet/data_control.h"
 
 #include <QDate>

@@ -5,8 +5,8 @@
 #include "desktop/desktop.h"
 #include "desktop/invia_quor.h"
 #include "desktop/module1.h"
-#include "platform/forms/boxes.h"
 #include "desktop/send_marks.h"
+#include "platform/forms/boxes.h"
 
 #include <QDir>
 
@@ -167,7 +167,8 @@ void Desktop::invia() {
                 marks.mark();
         });
         if (!written) {
-            stopSend(marks, outcome == SendMarks::Outcome::Forwarded || outcome == SendMarks::Outcome::Unknown);
+            stopSend(marks,
+                     outcome == SendMarks::Outcome::Forwarded || outcome == SendMarks::Outcome::Unknown);
             break;
         }
         if (outcome == SendMarks::Outcome::Forwarded)
@@ -181,8 +182,8 @@ void Desktop::invia() {
 void Desktop::stopSend(const SendMarks& marks, bool maybeSent) {
     const QString file = QDir::toNativeSeparators(module1().PATH_DBSMS);
     std::fprintf(stderr, "Pelmar: the send stops: %s: %s\n", qPrintable(file), qPrintable(marks.error()));
-    forms::MsgBox(maybeSent ? sentNotRecordedText(file) : notSentText(file), forms::vbCritical | forms::vbOKOnly,
-                  programTitle());
+    forms::MsgBox(maybeSent ? sentNotRecordedText(file) : notSentText(file),
+                  forms::vbCritical | forms::vbOKOnly, programTitle());
 }
 
 // Shows `folder` in MSG and opens `rows` in the loop's own record set, so

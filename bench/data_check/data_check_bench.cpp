@@ -68,17 +68,19 @@ int main(int argc, char** argv) {
     const QString dbsms = dir.file(QStringLiteral("DBSMS.MDB"));
     const QString rubrica = dir.file(QStringLiteral("RUBRICA.MDB"));
     fill(dbsms, "dbsms.sql",
-         QStringLiteral("INSERT INTO MESSAGGI (DATA, DESTINATARIO, CELLULARE, TESTO, MITTENTE, TIPO, TIPOINVIO, "
-                        "NOTIFICA, STATO, IDINVIO, ERRINVIO) SELECT '2024-03-05 10:00:00', 'Cliente ' || i, "
-                        "'+39333' || (1000000 + i), 'Gentile cliente, le ricordiamo l''appuntamento di domani "
-                        "alle 10:30 presso il nostro studio. Messaggio ' || i, 'Studio', 1 + i % 3, 0, 0, "
-                        "'Consegnato', 'ORD' || i, 0 FROM n"),
+         QStringLiteral(
+             "INSERT INTO MESSAGGI (DATA, DESTINATARIO, CELLULARE, TESTO, MITTENTE, TIPO, TIPOINVIO, "
+             "NOTIFICA, STATO, IDINVIO, ERRINVIO) SELECT '2024-03-05 10:00:00', 'Cliente ' || i, "
+             "'+39333' || (1000000 + i), 'Gentile cliente, le ricordiamo l''appuntamento di domani "
+             "alle 10:30 presso il nostro studio. Messaggio ' || i, 'Studio', 1 + i % 3, 0, 0, "
+             "'Consegnato', 'ORD' || i, 0 FROM n"),
          messages);
     fill(rubrica, "rubrica.sql",
-         QStringLiteral("INSERT INTO DESTINATARI (COGNOMENOME, SOCIETA, INDIRIZZO, CAP, LOCALITA, PROVINCIA, "
-                        "CELLULARE, ID_CAT, CATEGORIA, SOSPESO) SELECT 'Rossi Mario ' || i, 'Societa ' || (i % 500), "
-                        "'Via Roma ' || i, '20100', 'Milano', 'MI', '+39333' || (1000000 + i), i % 20, "
-                        "'Categoria ' || (i % 20), i % 7 = 0 FROM n"),
+         QStringLiteral(
+             "INSERT INTO DESTINATARI (COGNOMENOME, SOCIETA, INDIRIZZO, CAP, LOCALITA, PROVINCIA, "
+             "CELLULARE, ID_CAT, CATEGORIA, SOSPESO) SELECT 'Rossi Mario ' || i, 'Societa ' || (i % 500), "
+             "'Via Roma ' || i, '20100', 'Milano', 'MI', '+39333' || (1000000 + i), i % 20, "
+             "'Categoria ' || (i % 20), i % 7 = 0 FROM n"),
          contacts);
     std::printf("DBSMS.MDB %lld KiB with %d messages, RUBRICA.MDB %lld KiB with %d contacts, %d rounds\n",
                 QFile(dbsms).size() / 1024, messages, QFile(rubrica).size() / 1024, contacts, rounds);
@@ -88,7 +90,8 @@ int main(int argc, char** argv) {
             jet::Connection c = jet::Connection::open(path, jet::Connection::Purpose::Inspect);
             for (const char* table : {"MESSAGGI", "SETUP", "DESTINATARI", "TABELLA", "utenti"})
                 try {
-                    jet::Statement s(c, QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(QLatin1String(table)));
+                    jet::Statement s(c,
+                                     QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(QLatin1String(table)));
                 } catch (const std::exception&) {
                 }
         }

@@ -217,8 +217,9 @@ bool Connection::deferLogFlush() {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &stmt, nullptr) != SQLITE_OK)
         return false;
-    const bool logged = sqlite3_step(stmt) == SQLITE_ROW &&
-                        sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
+    const bool logged =
+        sqlite3_step(stmt) == SQLITE_ROW &&
+        sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
     sqlite3_finalize(stmt);
     // With a log, skipping the wait can lose the last commits to a crash of
     // the system but never corrupt the file; without one it could.

@@ -262,7 +262,8 @@ TEST_F(DesktopFixture, ADatabaseItCannotUseEndsTheLoadWithItsNameAndStaysAsItWas
          [&] {
              exec(rub, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<400) "
                        "INSERT INTO DESTINATARI (COGNOMENOME, CELLULARE, ID_CAT, SOSPESO) "
-                       "SELECT 'Contatto numero ' || i || ' con un nome lungo', '+39333' || (1000000+i), 1, 0 FROM n");
+                       "SELECT 'Contatto numero ' || i || ' con un nome lungo', '+39333' || (1000000+i), 1, "
+                       "0 FROM n");
              damagePage(rub, "DESTINATARI");
          },
          "RUBRICA.MDB", "danneggiato"},

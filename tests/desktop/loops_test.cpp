@@ -14,11 +14,11 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
-#include <QProcess>
 
 #include <optional>
 
@@ -111,7 +111,6 @@ protected:
     test_support::GatewaySimProcess sim_;
     forms::ScriptedBoxes boxes_;
 };
-
 
 // Another program (the sqlite3 shell) holding the write lock of a database
 // file until it is destroyed; readers go on.
@@ -385,7 +384,11 @@ TEST_F(LoopsNoNotify, AFileLockedByAnotherProgramStopsTheSendWithABox) {
     d->calcola(0);
     d->MyButton2_Click();
     EXPECT_EQ(sends(), 2);
-    EXPECT_EQ(sim_.requestBodies().filter("CMD=14&").filter(test_support::GatewaySimProcess::encode("1111111")).size(), 1);
+    EXPECT_EQ(sim_.requestBodies()
+                  .filter("CMD=14&")
+                  .filter(test_support::GatewaySimProcess::encode("1111111"))
+                  .size(),
+              1);
     r = rows();
     EXPECT_EQ(r[0].errinvio.toInt(), kErrInvioEsitoSconosciuto);
     EXPECT_EQ(r[1].tipo, 2);

@@ -49,11 +49,13 @@ TEST(SendKill, NoMessageGoesTwiceOrIsLostWhateverMomentTheProgramIsKilled) {
     QProcessEnvironment env = pelmar.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ORVANTA_CONFIG"), pelmar.dir.file(QStringLiteral("Orvanta.ini")));
-    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         env.remove(QLatin1String(name));
     QProcess regsvr;
     regsvr.setProcessEnvironment(env);
-    regsvr.start(PelmarProgram::bin(QStringLiteral("regsvr")), {PelmarProgram::bin(QStringLiteral("libOrvanta.so"))});
+    regsvr.start(PelmarProgram::bin(QStringLiteral("regsvr")),
+                 {PelmarProgram::bin(QStringLiteral("libOrvanta.so"))});
     ASSERT_TRUE(regsvr.waitForFinished(10000));
     ASSERT_EQ(regsvr.exitCode(), 0);
     // The test's button presser goes in before the program's own libraries;
@@ -78,11 +80,12 @@ TEST(SendKill, NoMessageGoesTwiceOrIsLostWhateverMomentTheProgramIsKilled) {
         jet::Connection c = jet::Connection::open(dbsms);
         c.exec(QStringLiteral("BEGIN"));
         for (int i = 0; i < kMessages; ++i)
-            c.exec(QStringLiteral("INSERT INTO MESSAGGI (DATA, DESTINATARIO, CELLULARE, TESTO, MITTENTE, TIPO, "
-                                  "TIPOINVIO) VALUES ('2024-03-05 10:00:00', 'Rossi', '%1', 'Messaggio %2', "
-                                  "'Studio', 1, 0)")
-                       .arg(number(i))
-                       .arg(i));
+            c.exec(
+                QStringLiteral("INSERT INTO MESSAGGI (DATA, DESTINATARIO, CELLULARE, TESTO, MITTENTE, TIPO, "
+                               "TIPOINVIO) VALUES ('2024-03-05 10:00:00', 'Rossi', '%1', 'Messaggio %2', "
+                               "'Studio', 1, 0)")
+                    .arg(number(i))
+                    .arg(i));
         c.exec(QStringLiteral("COMMIT"));
     }
 
