@@ -132,21 +132,23 @@ TEST(SendKill, NoMessageGoesTwiceOrIsLostWhateverMomentTheProgramIsKilled) {
         }
     jet::Connection c = jet::Connection::open(dbsms);
     jet::Statement rows(c, QStringLiteral("SELECT CELLULARE, TIPO, ERRINVIO FROM MESSAGGI"));
-    int count = 0, unknown = 0, twice = 0, lost = 0;
+    int count = 0, unknown = 0, unknownReceived = 0, twice = 0, lost = 0;
     while (rows.step()) {
         ++count;
         const QString n = rows.columnValue(0).toString();
         const int tipo = rows.columnValue(1).toInt();
         const bool marked = rows.columnValue(2).toInt() == 13;
         twice += received.value(n) > 1;
-        if (tipo == 1 && marked)
+        if (tipo == 1 && marked) {
             ++unknown; // left to the user: reached the gateway or in flight at a kill
-        else if (tipo != 2 || received.value(n) != 1)
+            unknownReceived += received.value(n) == 1;
+        } else if (tipo != 2 || received.value(n) != 1)
             ++lost;
     }
     EXPECT_EQ(count, kMessages);
     EXPECT_EQ(twice, 0);
     EXPECT_EQ(lost, 0);
     EXPECT_LE(unknown, kills);
-    std::printf("%d kills, %d rows left with an unknown outcome\n", kills, unknown);
+    std::printf("%d kills, %d rows left with an unknown outcome (%d of them reached the gateway)\n", kills,
+                unknown, unknownReceived);
 }
