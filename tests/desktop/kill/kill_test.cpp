@@ -48,16 +48,7 @@ TEST(SendKill, NoMessageGoesTwiceOrIsLostWhateverMomentTheProgramIsKilled) {
     PelmarProgram pelmar;
     QProcessEnvironment env = pelmar.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ORVANTA_CONFIG"), pelmar.dir.file(QStringLiteral("Orvanta.ini")));
-    for (const char* name :
-         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-        env.remove(QLatin1String(name));
-    QProcess regsvr;
-    regsvr.setProcessEnvironment(env);
-    regsvr.start(PelmarProgram::bin(QStringLiteral("regsvr")),
-                 {PelmarProgram::bin(QStringLiteral("libOrvanta.so"))});
-    ASSERT_TRUE(regsvr.waitForFinished(10000));
-    ASSERT_EQ(regsvr.exitCode(), 0);
+    ASSERT_TRUE(pelmar.connectTo(sim, kSerial, env));
     // The test's button presser goes in before the program's own libraries;
     // under the sanitizers their runtime then need not come first.
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PRESS_BUTTON_LIBRARY));
@@ -66,15 +57,6 @@ TEST(SendKill, NoMessageGoesTwiceOrIsLostWhateverMomentTheProgramIsKilled) {
     env.insert(QStringLiteral("ASAN_OPTIONS"),
                (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("verify_asan_link_order=0"));
 
-    auto write = [&](const char* name, const QByteArray& body) {
-        QFile f(pelmar.dir.file(QLatin1String(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(body);
-    };
-    write("Orvanta.ini", "[Gateway]\nHost=" + sim.host(true).toUtf8() + "\nSerial=" + kSerial.toUtf8() +
-                             "\nCAFile=" + sim.certPath().toUtf8() + "\n");
-    write("Pelmar.ini", "[Gateway]\nApplicationCode=ABCDE12345\n");
-    write("ACCOUNT.DAT", "mario\r\nsegreto\r\n");
     const QString dbsms = pelmar.dir.file(QStringLiteral("DBSMS.MDB"));
     {
         jet::Connection c = jet::Connection::open(dbsms);
