@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace desktop {
@@ -129,24 +131,21 @@ void Desktop::invia() {
     const int count = openLoop(kOutbox, kOutbox);
     jet::Recordset& rs = LOOP_.recordset();
     SendMarks marks(rs);
-    int done = 0;
-    auto moveNext = [&] {
-        if (!attempt([&] { rs.moveNext(); }))
-            return false;
-        setProgress(true, count, ++done);
-        return true;
-    };
-    // From the current row to the next one the loop may send.
-    auto seek = [&] {
-        while (!rs.eof() && !unloadPending_) {
+    // From the current row to the next one the loop may send, or to the end.
+    auto seek = [&rs, &marks] {
+        while (!rs.eof()) {
             if (marks.sendable())
                 return true;
-            if (!moveNext())
+            if (!attempt([&] { rs.moveNext(); }))
                 return false;
         }
         return false;
     };
-    bool more = seek();
+    auto showProgress = [&] {
+        setProgress(true, count, rs.eof() ? count : std::min(count, rs.absolutePosition()));
+    };
+    bool more = !unloadPending_ && seek();
+    showProgress();
     if (more && !marks.markAlone()) {
         stopSend(marks, false);
         more = false;
@@ -160,22 +159,28 @@ void Desktop::invia() {
             break;
         }
         const Module1& m = module1();
-        const bool written = marks.write([&] {
-            marks.settle(outcome, m.COD_INVIO, m.ID_ORDINE);
-            more = moveNext() && seek();
-            if (more)
+        const int code = m.COD_INVIO;
+        const QString orderId = m.ID_ORDINE;
+        const bool closing = unloadPending_;
+        bool next = false;
+        // The rows are the helper's until onDisk: the credit query meanwhile
+        // lets the user's clicks through, but none of them reaches LOOP_.
+        marks.writeBehind([&, outcome, code, orderId, closing] {
+            marks.settle(outcome, code, orderId);
+            next = !closing && attempt([&] { rs.moveNext(); }) && seek();
+            if (next)
                 marks.mark();
         });
-        if (!written) {
+        if (outcome == SendMarks::Outcome::Forwarded)
+            INVIA_QUOR().aggiornaCredito();
+        if (!marks.onDisk()) {
             stopSend(marks,
                      outcome == SendMarks::Outcome::Forwarded || outcome == SendMarks::Outcome::Unknown);
             break;
         }
-        if (outcome == SendMarks::Outcome::Forwarded)
-            INVIA_QUOR().aggiornaCredito();
+        showProgress();
+        more = next;
     }
-    if (!marks.onDisk())
-        stopSend(marks, true);
     attempt([&] { MSG.refresh(); });
 }
 

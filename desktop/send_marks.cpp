@@ -29,7 +29,8 @@ void SendMarks::mark() {
 }
 
 bool SendMarks::markAlone() {
-    return write([this] { mark(); }) && onDisk();
+    writeBehind([this] { mark(); });
+    return onDisk();
 }
 
 void SendMarks::settle(Outcome outcome, int code, const QString& orderId) {
@@ -58,30 +59,30 @@ void SendMarks::settle(Outcome outcome, int code, const QString& orderId) {
     rows_.update();
 }
 
-bool SendMarks::write(const std::function<void()>& steps) {
-    // The commit before must be on the disk first: the helper works on the
-    // log file, and this commit writes to it.
+void SendMarks::writeBehind(std::function<void()> steps) {
+    // The write before must be done first: this one goes to the same log.
     if (!onDisk())
-        return false;
-    try {
-        rows_.beginTrans();
-        steps();
-        rows_.commitTrans();
-    } catch (const std::exception& e) {
-        rows_.rollback();
-        error_ = QString::fromUtf8(e.what());
-        return false;
-    }
-    if (deferred_)
-        sync_.start(*rows_.connection());
-    return true;
+        return;
+    sync_.start([this, steps = std::move(steps)] {
+        try {
+            rows_.beginTrans();
+            steps();
+            rows_.commitTrans();
+        } catch (const std::exception& e) {
+            rows_.rollback();
+            error_ = QString::fromUtf8(e.what());
+            return false;
+        }
+        if (deferred_ && !jet::LogSync::sync(*rows_.connection())) {
+            error_ = QStringLiteral("the log could not be put on the disk");
+            return false;
+        }
+        return true;
+    });
 }
 
 bool SendMarks::onDisk() {
-    if (sync_.wait())
-        return true;
-    error_ = QStringLiteral("the log could not be put on the disk");
-    return false;
+    return sync_.wait();
 }
 
 } // namespace desktop

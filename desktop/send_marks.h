@@ -17,8 +17,8 @@ class Recordset;
 // moment the loop never sends a message the gateway may hold.
 //
 // To keep the disk out of the loop's way, the outcome of one row and the mark
-// of the next row to send are one commit, whose flush runs while the credit
-// is asked for; the next request waits for it (onDisk).
+// of the next row to send are one commit, which is written and flushed while
+// the credit is asked for; the next request waits for it (onDisk).
 namespace desktop {
 
 class SendMarks {
@@ -44,11 +44,12 @@ public:
     // Writes the outcome of the row last marked, inside write().
     void settle(Outcome outcome, int code, const QString& orderId);
 
-    // Runs steps of mark and settle as one commit, put on the disk in the
-    // background when the file allows; false (and nothing written) when it
-    // failed. `error` then holds the engine's reason.
-    bool write(const std::function<void()>& steps);
-    // True once the last commit is on the disk.
+    // Runs steps of mark and settle as one commit, on a helper thread with
+    // the wait for the disk, while the caller does other work: until onDisk
+    // returned, the caller leaves the rows alone.
+    void writeBehind(std::function<void()> steps);
+    // Waits for the last write: true once it is on the disk, false when it
+    // failed (nothing of it was written; `error` then says why).
     bool onDisk();
     const QString& error() const { return error_; }
 
