@@ -9,10 +9,14 @@
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
 #include "platform/jet/jet_value.h"
+#include "platform/jet/sqlite_handle.h"
 #include "platform/vbrt/errors.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+
+#include <future>
 
 namespace desktop {
 
@@ -36,20 +40,27 @@ QString checkDatabase(const QString& path, const QList<TableUse>& tables) {
         return QStringLiteral("il file non si può leggere.");
     if (!info.isWritable())
         return QStringLiteral("il file è di sola lettura.");
+    // Until the file passed, nothing may be written to it: a file refused
+    // stays exactly as the user left it.
     try {
+        jet::Connection file = jet::Connection::open(path, jet::Connection::Purpose::Inspect);
+        if (file.isReadOnly())
+            return QStringLiteral("il file è di sola lettura.");
         for (const TableUse& use : tables) {
-            jet::DataControl probe;
-            probe.setConnect(QStringLiteral("ACCESS"));
-            probe.setDatabaseName(path);
-            probe.setRecordSource(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(QLatin1String(use.table)));
-            probe.refresh();
-            if (probe.isReadOnly())
-                return QStringLiteral("il file è di sola lettura.");
+            jet::Statement probe(
+                file, QStringLiteral("SELECT * FROM \"%1\" WHERE 1=0").arg(QLatin1String(use.table)));
+            QSet<QString> columns;
+            for (int i = 0; i < probe.columnCount(); ++i)
+                columns.insert(probe.columnName(i).toUpper());
             for (const QString& f : use.fields)
-                if (probe.recordset().fieldIndex(f) < 0)
+                if (!columns.contains(f.toUpper()))
                     return QStringLiteral("manca il campo %1 nella tabella %2.")
                         .arg(f, QLatin1String(use.table));
         }
+        const QString damage = file.damage();
+        if (!damage.isEmpty())
+            return QStringLiteral("il file è danneggiato (%1).").arg(damage);
+        file.useWriteAheadLog();
     } catch (const jet::JetError& e) {
         return e.userText();
     }
@@ -127,12 +138,15 @@ QString Desktop::databaseProblem() const {
     };
     const std::pair<QString, QList<TableUse>> files[] = {{m.PATH_DBSMS, sms},
                                                          {m.PATH_RUBRICA.toString(), rubrica}};
-    for (const auto& [path, tables] : files) {
-        const QString problem = checkDatabase(path, tables);
-        if (!problem.isEmpty())
+    // The check reads every page of both files: side by side, it takes the
+    // time of the larger one.
+    std::future<QString> second =
+        std::async(std::launch::async, [&files] { return checkDatabase(files[1].first, files[1].second); });
+    const QString problems[] = {checkDatabase(files[0].first, files[0].second), second.get()};
+    for (int i = 0; i < 2; ++i)
+        if (!problems[i].isEmpty())
             return QStringLiteral("Impossibile usare il database %1:\n%2")
-                .arg(QDir::toNativeSeparators(path), problem);
-    }
+                .arg(QDir::toNativeSeparators(files[i].first), problems[i]);
     return {};
 }
 

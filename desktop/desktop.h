@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/send_marks.h"
 #include "platform/automation/dispatch.h"
 #include "platform/jet/data_control.h"
 
@@ -10,10 +11,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-
-namespace jet {
-class LogSync;
-}
 
 // DESKTOP, the main window, without its widgets: its data controls, what its
 // panels, tree and buttons show, and the procedures of its load, folders and
@@ -166,11 +163,13 @@ private:
     struct LoopScope;
     friend struct LoopScope;
     void setProgress(bool visible, int maximum, int value);
-    void walkRows(int folder, const QString& rows, const std::function<bool()>& step);
-    // One outbox row of LOOP_ through the gateway window; false when the
-    // loop must stop. With logSync, a sent row's write goes to the disk
-    // while the credit is asked for, and is there before the next send.
-    bool sendRow(jet::LogSync* logSync);
+    int openLoop(int folder, const QString& rows);
+    // One outbox row of LOOP_ through the gateway window, and what became of
+    // it; the send loop writes it (send_marks.h).
+    SendMarks::Outcome sendRow(SendMarks& marks);
+    // The box and the line on standard error that end a send loop which
+    // cannot write its rows.
+    void stopSend(const SendMarks& marks, bool maybeSent);
     void refreshRow();
     jet::DataControl LOOP_;
     bool loopRunning_ = false;

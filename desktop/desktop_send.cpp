@@ -6,11 +6,13 @@
 #include "desktop/desktop.h"
 #include "desktop/desktop_log.h"
 #include "desktop/invia_quor.h"
+#include "desktop/send_marks.h"
 #include "platform/forms/boxes.h"
-#include "platform/jet/log_sync.h"
 #include "platform/vbrt/errors.h"
 
-#include <functional>
+#include <QDir>
+
+#include <algorithm>
 
 namespace desktop {
 
@@ -39,6 +41,19 @@ std::optional<QString> deliveryStateText(int code) {
 QString notifyQuestionText() {
     return QString::fromUtf8("Se si procede all'invio sarà possibile controllare lo stato di notifica\r"
                              "dei SMS perchè è abilitato al servizio.\r\rContinuare ?");
+}
+
+QString sentNotRecordedText(const QString& file) {
+    return QString::fromUtf8("Impossibile scrivere nel database %1.\r"
+                             "L'ultimo messaggio potrebbe essere stato inviato, ma non è stato spostato "
+                             "nella cartella Inviata: resta in uscita con errore 13.\r\rInvio interrotto.")
+        .arg(file);
+}
+
+QString notSentText(const QString& file) {
+    return QString::fromUtf8("Impossibile scrivere nel database %1.\r"
+                             "Il messaggio non è stato inviato.\r\rInvio interrotto.")
+        .arg(file);
 }
 
 QString creditRefusalText() {
@@ -104,114 +119,117 @@ void Desktop::invia() {
     if (loopRunning_)
         return;
     LoopScope scope(*this);
-    jet::LogSync logSync;
-    bool deferred = false;
-    bool asked = false;
-    walkRows(2, kOutbox, [&] {
-        // A sent row must be on the disk before the next message leaves
-        // (else a crash of the system could have it sent again), but the
-        // wait for the disk need not hold up the credit query meanwhile.
-        if (!asked) {
-            asked = true;
-            deferred = LOOP_.recordset().deferLogFlush();
+    const int count = openLoop(2, kOutbox);
+    jet::Recordset& rs = LOOP_.recordset();
+    SendMarks marks(rs);
+    // From the current row to the next one the loop may send, or to the end.
+    auto seek = [&rs, &marks] {
+        while (!rs.eof()) {
+            if (marks.sendable())
+                return true;
+            if (!ignoringErrors([&] { rs.moveNext(); }))
+                return false;
         }
-        return sendRow(deferred ? &logSync : nullptr);
-    });
+        return false;
+    };
+    auto showProgress = [&] {
+        setProgress(true, count, rs.eof() ? count : std::min(count, rs.absolutePosition()));
+    };
+    bool more = !unloadPending_ && seek();
+    showProgress();
+    if (more && !marks.markAlone()) {
+        stopSend(marks, false);
+        more = false;
+    }
+    while (more) {
+        // The mark of this row, and the outcome of the one before, are on
+        // the disk before its request leaves.
+        const SendMarks::Outcome outcome = sendRow(marks);
+        if (outcome == SendMarks::Outcome::Held) {
+            stopSend(marks, true);
+            break;
+        }
+        const Module1& m = module1();
+        const int code = m.COD_INVIO;
+        const QString orderId = m.ID_ORDINE;
+        const bool closing = unloadPending_;
+        bool next = false;
+        // The rows are the helper's until onDisk: the credit query meanwhile
+        // lets the user's clicks through, but none of them reaches LOOP_.
+        marks.writeBehind([&, outcome, code, orderId, closing] {
+            marks.settle(outcome, code, orderId);
+            next = !closing && ignoringErrors([&] { rs.moveNext(); }) && seek();
+            if (next)
+                marks.mark();
+        });
+        if (outcome == SendMarks::Outcome::Forwarded)
+            INVIA_QUOR().aggiornaCredito();
+        if (!marks.onDisk()) {
+            stopSend(marks,
+                     outcome == SendMarks::Outcome::Forwarded || outcome == SendMarks::Outcome::Unknown);
+            break;
+        }
+        showProgress();
+        more = next;
+    }
+    ignoringErrors([&] { MSG.refresh(); });
 }
 
-// Shows the folder of tree node `folder` in MSG and walks `rows` through the loop's own record set,
-// so that what the user clicks meanwhile cannot move the loop; the progress
-// bar follows each row, and a step returning false ends the walk.
-void Desktop::walkRows(int folder, const QString& rows, const std::function<bool()>& step) {
+void Desktop::stopSend(const SendMarks& marks, bool maybeSent) {
+    const QString file = QDir::toNativeSeparators(module1().PATH_DBSMS);
+    qCWarning(lcDesktop).noquote() << "the send stops:" << file + QStringLiteral(":") << marks.error();
+    forms::MsgBox(maybeSent ? sentNotRecordedText(file) : notSentText(file),
+                  forms::vbCritical | forms::vbOKOnly, programTitle());
+}
+
+// Shows the folder of tree node `folder` in MSG and opens `rows` in the loop's own record set, so
+// that what the user clicks meanwhile cannot move the loop; the progress bar
+// starts at 0 of the rows' count.
+int Desktop::openLoop(int folder, const QString& rows) {
     const Module1& m = module1();
     // The send loop lists the outbox in the order it sends it.
     ignoringErrors([&] { showFolder(folder, folder == 2 ? kOutbox : QString()); });
     int count = 0;
-    jet::Recordset& rs = LOOP_.recordset();
     ignoringErrors([&] {
         LOOP_.setConnect(m.CONNECT_DB.toString());
         LOOP_.setDatabaseName(m.PATH_DBSMS);
         LOOP_.setRecordSource(rows);
         LOOP_.refresh();
-        count = rs.recordCount();
+        count = LOOP_.recordset().recordCount();
     });
     setProgress(true, count, 0);
-    int done = 0;
-    while (!rs.eof() && !unloadPending_) {
-        if (!step())
-            break;
-        if (!ignoringErrors([&] { rs.moveNext(); }))
-            break;
-        setProgress(true, count, ++done);
-    }
-    ignoringErrors([&] { MSG.refresh(); });
+    return count;
 }
 
-bool Desktop::sendRow(jet::LogSync* logSync) {
+SendMarks::Outcome Desktop::sendRow(SendMarks& marks) {
     Module1& m = module1();
-    jet::Recordset& rs = LOOP_.recordset();
     m.ID_ORDINE.clear();
     m.COD_INVIO = 0;
-    // A row moved out of the outbox or removed since the loop took its rows
-    // is no longer the loop's to send.
-    bool inOutbox = false;
-    ignoringErrors([&] { inOutbox = rs.field(QStringLiteral("TIPO")).toInt() == 1; });
-    if (!inOutbox)
-        return true;
-    // A row whose last send may have reached the gateway is never sent again
-    // by the loop: that could deliver it twice.
-    bool unknownOutcome = false;
-    ignoringErrors(
-        [&] { unknownOutcome = rs.field(QStringLiteral("ERRINVIO")).toInt() == kErrInvioEsitoSconosciuto; });
-    if (unknownOutcome)
-        return true;
     try {
-        INVIA_QUOR().invia(rs);
+        if (!INVIA_QUOR().invia(LOOP_.recordset(), [&marks] { return marks.onDisk(); }))
+            return SendMarks::Outcome::Held;
     } catch (const std::exception&) {
-        // The gateway did not take it: the row stays as it was.
-        return true;
+        return SendMarks::Outcome::NotTaken;
     }
-    const bool forwarded = m.COD_INVIO == 0;
-    const bool written = ignoringErrors([&] {
-        rs.edit();
-        if (!forwarded) {
-            rs.setField(QStringLiteral("ERRINVIO"), int(m.COD_INVIO));
-        } else {
-            rs.setField(QStringLiteral("ERRINVIO"), 0);
-            rs.setField(QStringLiteral("TIPO"), 2);
-            rs.setField(QStringLiteral("STATO"), QStringLiteral("Inviato"));
-            rs.setField(QStringLiteral("NOTIFICA"), 0);
-            if (!m.ID_ORDINE.trimmed().isEmpty())
-                rs.setField(QStringLiteral("IDINVIO"), m.ID_ORDINE);
-        }
-        rs.update();
-    });
-    if (!written)
-        ignoringErrors([&] { rs.cancelUpdate(); });
-    if (!forwarded)
-        return true;
-    if (written && logSync)
-        logSync->start(*rs.connection());
-    INVIA_QUOR().aggiornaCredito();
-    if (written && (!logSync || logSync->wait()))
-        return true;
-    // The gateway has this message but the outbox may still hold it:
-    // sending on would pile up more such rows, each of which a later send
-    // repeats.
-    qCWarning(lcDesktop).noquote() << "a sent message could not be"
-                                   << (written ? "put on the disk" : "moved to the sent folder") << "(order"
-                                   << m.ID_ORDINE + QStringLiteral("); the send stops");
-    return false;
+    if (m.COD_INVIO == kErrInvioEsitoSconosciuto)
+        return SendMarks::Outcome::Unknown;
+    return m.COD_INVIO == 0 ? SendMarks::Outcome::Forwarded : SendMarks::Outcome::Refused;
 }
 
 void Desktop::MyButton4_Click() {
     if (loopRunning_)
         return;
     LoopScope scope(*this);
-    walkRows(3, kToRefresh, [this] {
+    const int count = openLoop(3, kToRefresh);
+    jet::Recordset& rs = LOOP_.recordset();
+    int done = 0;
+    while (!rs.eof() && !unloadPending_) {
         refreshRow();
-        return true;
-    });
+        if (!ignoringErrors([&] { rs.moveNext(); }))
+            break;
+        setProgress(true, count, ++done);
+    }
+    ignoringErrors([&] { MSG.refresh(); });
     setProgress(false, progressMaximum_, progressValue_);
     calcola(3);
 }

@@ -16,4 +16,9 @@ std::optional<QString> deliveryStateText(int code);
 QString notifyQuestionText();
 QString creditRefusalText();
 
+// The box that stops the send loop when it cannot write to the data file:
+// after a message the gateway may have taken, or before one was sent.
+QString sentNotRecordedText(const QString& file);
+QString notSentText(const QString& file);
+
 } // namespace desktop

@@ -167,7 +167,7 @@ void InviaQuor::aggiornaCredito() {
     }
 }
 
-void InviaQuor::invia(const jet::Recordset& row) {
+bool InviaQuor::invia(const jet::Recordset& row, const std::function<bool()>& ready) {
     Module1& m = module1();
     DispatchObject& sms = control();
     const QString sender = rowText(row.field(QStringLiteral("MITTENTE"))).trimmed().left(11);
@@ -203,18 +203,22 @@ void InviaQuor::invia(const jet::Recordset& row) {
     if (!ok) {
         m.COD_INVIO = 12;
         cleanUp();
-        return;
+        return true;
     }
     msg = object(get(queue, sendQueue::Item, {Variant::integer(1)}));
     if (get(*msg, sendMessage::Status).toLong() != orvanta::ORVANTA_MESSAGESEND_TOSEND) {
         m.COD_INVIO = 1;
         cleanUp();
-        return;
+        return true;
     }
     if (get(queue, sendQueue::CountMessageToSend).toLong() < 1) {
         m.COD_INVIO = 2;
         cleanUp();
-        return;
+        return true;
+    }
+    if (ready && !ready()) {
+        cleanUp();
+        return false;
     }
     bool sent = false;
     try {
@@ -230,12 +234,12 @@ void InviaQuor::invia(const jet::Recordset& row) {
             throw;
         m.COD_INVIO = kErrInvioEsitoSconosciuto;
         cleanUp();
-        return;
+        return true;
     }
     if (!sent) {
         m.COD_INVIO = 3;
         cleanUp();
-        return;
+        return true;
     }
     const int status = get(*msg, sendMessage::Status).toLong();
     m.COD_INVIO = sendResultCode(status);
@@ -267,6 +271,7 @@ void InviaQuor::invia(const jet::Recordset& row) {
             m.ID_ORDINE = get(list, orderIdList::Item, {Variant::fromLong(i)}).toString();
     });
     afterForward(cleanUp);
+    return true;
 }
 
 void InviaQuor::controllo() {

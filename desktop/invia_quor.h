@@ -48,7 +48,11 @@ public:
     // The same for a row of another record set, except that the credit is
     // left to the caller: the send loop walks a set of its own, which the
     // user's clicks cannot move, and writes the row before the credit.
-    void invia(const jet::Recordset& row);
+    // `ready`, when given, is asked once the message is queued, just before
+    // its request leaves; when it says no, nothing is sent and invia
+    // returns false (the send loop waits there for its last write to reach
+    // the disk, so that queueing the message overlaps the wait).
+    bool invia(const jet::Recordset& row, const std::function<bool()>& ready = {});
     // After a forwarded message: CREDITO and panel 3 from the gateway. A
     // failure changes neither and is not raised: the message stays sent.
     void aggiornaCredito();

@@ -14,29 +14,38 @@ LogSync::~LogSync() {
 }
 
 void LogSync::start(const Connection& connection) {
+    const Connection* c = &connection;
+    start([c] { return sync(*c); });
+}
+
+void LogSync::start(std::function<bool()> work) {
     wait();
-    sqlite3_file* file = connection.logFile();
     std::lock_guard lock(mutex_);
     ok_ = true;
-    file_ = file;
+    work_ = std::move(work);
     changed_.notify_all();
+}
+
+bool LogSync::sync(const Connection& connection) {
+    sqlite3_file* file = connection.logFile();
+    return !file || file->pMethods->xSync(file, SQLITE_SYNC_NORMAL) == SQLITE_OK;
 }
 
 bool LogSync::wait() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return file_ == nullptr; });
+    changed_.wait(lock, [this] { return !work_; });
     return ok_;
 }
 
 void LogSync::run(std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    while (changed_.wait(lock, stop, [this] { return file_ != nullptr; })) {
-        sqlite3_file* file = file_;
+    while (changed_.wait(lock, stop, [this] { return bool(work_); })) {
+        std::function<bool()> work = work_;
         lock.unlock();
-        const bool ok = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+        const bool ok = work();
         lock.lock();
         ok_ = ok;
-        file_ = nullptr;
+        work_ = nullptr;
         changed_.notify_all();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +24,12 @@ public:
 
     // Waits for a sync still running, then starts one for the connection.
     void start(const Connection& connection);
+    // The same for work of the caller's that ends with such a sync (a
+    // commit, then the sync): true when it succeeded. Until wait() returns,
+    // the caller leaves alone whatever the work uses.
+    void start(std::function<bool()> work);
+    // Puts on the disk what the connection committed; for work on the helper.
+    static bool sync(const Connection& connection);
     // Returns once the sync is done: true when everything the connection
     // committed before start() is on the disk, or when none was started.
     bool wait();
@@ -32,7 +39,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable_any changed_;
-    sqlite3_file* file_ = nullptr; // the log being synced, null when idle
+    std::function<bool()> work_; // what runs on the helper, empty when idle
     bool ok_ = true;
     std::jthread worker_;
 };

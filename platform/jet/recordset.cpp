@@ -450,17 +450,21 @@ void Recordset::beginTrans() {
     requireOpen();
     if (!connection_)
         throw JetError(errNotSupported, QStringLiteral("The record set cannot be updated."));
-    connection_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    connection_->begin();
 }
 
 void Recordset::commitTrans() {
     requireOpen();
-    connection_->exec(QStringLiteral("COMMIT"));
+    connection_->commit();
 }
 
-void Recordset::rollback() {
-    if (open_ && connection_ && !sqlite3_get_autocommit(connection_->handle()))
-        connection_->exec(QStringLiteral("ROLLBACK"));
+void Recordset::rollback() noexcept {
+    if (!connection_)
+        return;
+    connection_->rollback();
+    // Rows read inside the transaction may show what it undid.
+    cache_.clear();
+    discardEdit();
 }
 
 void Recordset::deleteRecord() {

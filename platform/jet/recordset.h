@@ -92,16 +92,19 @@ public:
     void cancelUpdate();
     void deleteRecord();
     EditMode editMode() const { return mode_; }
-    // The writes through this set from beginTrans to commitTrans are one
-    // transaction (the engine's BeginTrans, CommitTrans and Rollback): one
-    // wait for the disk for all of them, and after a rollback none stays.
-    // Rows added meanwhile stay in the key set until the next Refresh.
-    void beginTrans();
-    void commitTrans();
-    // Does nothing outside a transaction.
-    void rollback();
     // The position of the row last written by Update (-1 before any).
     int lastModifiedPosition() const { return lastModified_; }
+
+    // The writes through this set from beginTrans to commitTrans are one
+    // transaction (the engine's BeginTrans, CommitTrans and Rollback): they
+    // reach the file together, with one wait for the disk, or none of them
+    // after rollback, which does nothing outside a transaction. Throw
+    // JetError (a lock held by another program, a full disk); after a failed
+    // commitTrans, call rollback. Rows added meanwhile stay in the key set
+    // until the next Refresh.
+    void beginTrans();
+    void commitTrans();
+    void rollback() noexcept;
 
     // Updates of this set stop waiting for the disk until the next Refresh
     // (Connection::deferLogFlush); false when the file cannot.

@@ -99,7 +99,7 @@ void Connection::setBusyTimeoutMs(int ms) {
     busyTimeoutMs = ms;
 }
 
-Connection Connection::open(const QString& path) {
+Connection Connection::open(const QString& path, Purpose purpose) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         throw JetError(errFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
@@ -114,6 +114,8 @@ Connection Connection::open(const QString& path) {
         c.fail(rc, QStringLiteral("Cannot open the file '%1'").arg(path));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
+    if (purpose == Purpose::Inspect)
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     registerFunctions(db);
     // The file is only read when a statement first needs it: touch the schema
     // now, so that a foreign, corrupt or locked file fails here, named.
@@ -126,10 +128,6 @@ Connection Connection::open(const QString& path) {
                            QStringLiteral("Unrecognized database format '%1' (%2).").arg(path, e.text()));
         throw;
     }
-    // A write-ahead log makes each commit one flush of one file instead of
-    // three, and every commit is still on the disk before it returns. A file
-    // that cannot take the log (read-only) keeps its rollback journal.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     return c;
 }
@@ -143,25 +141,77 @@ Connection Connection::create(const QString& path) {
         c.fail(rc, QStringLiteral("Cannot create the file '%1'").arg(path));
     sqlite3_extended_result_codes(db, 1);
     registerFunctions(db);
+    c.useWriteAheadLog();
     return c;
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)),
+      begin_(std::exchange(other.begin_, nullptr)), commit_(std::exchange(other.commit_, nullptr)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
+        finalizeKept();
         if (db_)
             sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
+        begin_ = std::exchange(other.begin_, nullptr);
+        commit_ = std::exchange(other.commit_, nullptr);
     }
     return *this;
 }
 
 Connection::~Connection() {
+    finalizeKept();
     if (db_)
         sqlite3_close_v2(db_);
+}
+
+void Connection::finalizeKept() {
+    sqlite3_finalize(std::exchange(begin_, nullptr));
+    sqlite3_finalize(std::exchange(commit_, nullptr));
+}
+
+QString Connection::damage() {
+    Statement check(*this, QStringLiteral("PRAGMA quick_check(1)"));
+    if (!check.step())
+        return QStringLiteral("no answer from the check");
+    const QString answer = check.columnValue(0).toString();
+    return answer == u"ok" ? QString() : answer;
+}
+
+void Connection::useWriteAheadLog() {
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // The connection may now fold its log into the file at close again.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+}
+
+void Connection::run(sqlite3_stmt*& statement, const char* sql) {
+    if (!statement) {
+        const int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc, {});
+    }
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE)
+        fail(rc, {});
+}
+
+void Connection::begin() {
+    // The write lock at once: a transaction that only took it at its first
+    // write could find another program's reader in its way and fail there.
+    run(begin_, "BEGIN IMMEDIATE");
+}
+
+void Connection::commit() {
+    run(commit_, "COMMIT");
+}
+
+void Connection::rollback() noexcept {
+    if (db_ && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool Connection::deferLogFlush() {

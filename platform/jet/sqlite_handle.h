@@ -17,10 +17,18 @@ namespace jet {
 class Connection {
 public:
     Connection() = default;
+    enum class Purpose {
+        Work,
+        // A file not yet known to be one of the program's: the connection
+        // changes nothing in it, not even by moving its log into it at close.
+        Inspect,
+    };
     // Opens an existing file for reading and writing (read-only when the file
     // is). Throws JetError for a missing, unreadable, locked or foreign file.
-    static Connection open(const QString& path);
-    // Creates (or opens) the file; for the tool that makes empty databases.
+    // Opening writes nothing: the journal mode is the file's own.
+    static Connection open(const QString& path, Purpose purpose = Purpose::Work);
+    // Creates (or opens) the file with a write-ahead log; for the tool that
+    // makes empty databases.
     static Connection create(const QString& path);
 
     Connection(Connection&& other) noexcept;
@@ -36,6 +44,21 @@ public:
 
     // Runs statements without results (schema scripts); throws JetError.
     void exec(const QString& sql);
+
+    // Reads every page of the file and checks its structure (SQLite's
+    // quick_check): empty when sound, else SQLite's first complaint.
+    QString damage();
+    // Gives the file a write-ahead log: each commit is then one flush of one
+    // file instead of three, and still on the disk before it returns. A file
+    // that cannot take the log (read-only) keeps its rollback journal. Only
+    // for a file known to be the program's: the mode is stored in the file.
+    void useWriteAheadLog();
+
+    // One transaction around several writes: they reach the file together
+    // or not at all. Throw JetError.
+    void begin();
+    void commit();
+    void rollback() noexcept;
     // Throws a JetError for the connection's last error, with context.
     [[noreturn]] void fail(int code, const QString& context) const;
 
@@ -53,8 +76,14 @@ public:
 
 private:
     Connection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+    void run(sqlite3_stmt*& statement, const char* sql);
+    void finalizeKept();
+
     sqlite3* db_ = nullptr;
     QString path_;
+    // BEGIN IMMEDIATE and COMMIT, prepared once: a loop commits every row.
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
 };
 
 // One prepared statement: the only owner of its handle, finalized with it.

@@ -191,7 +191,38 @@ TEST_F(DesktopFixture, StartUpPasswordIsAskedOnlyWhenOneIsStored) {
     EXPECT_FALSE(desk->gatewayLoaded());
 }
 
-TEST_F(DesktopFixture, ADatabaseItCannotUseEndsTheLoadWithItsName) {
+namespace {
+
+// Overwrites one page in the middle of a table's rows; the file's header and
+// schema (the first page) stay as they were.
+void damagePage(const QString& path, const QString& table) {
+    const int pages = [&] {
+        jet::Connection c = jet::Connection::open(path);
+        jet::Statement s(c, QStringLiteral("SELECT count(*) FROM dbstat WHERE name='%1'").arg(table));
+        return s.step() ? int(s.columnInt64(0)) : 0;
+    }();
+    ASSERT_GT(pages, 2) << table.toStdString();
+    jet::Connection c = jet::Connection::open(path);
+    jet::Statement s(c, QStringLiteral("SELECT pageno FROM dbstat WHERE name='%1' AND pagetype='leaf' "
+                                       "ORDER BY pageno LIMIT 1 OFFSET %2")
+                            .arg(table)
+                            .arg(pages / 2));
+    ASSERT_TRUE(s.step());
+    const qint64 page = s.columnInt64(0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((page - 1) * 4096 + 8));
+    f.write(QByteArray(600, '\xa5'));
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+} // namespace
+
+TEST_F(DesktopFixture, ADatabaseItCannotUseEndsTheLoadWithItsNameAndStaysAsItWas) {
     struct Case {
         const char* what;
         std::function<void()> spoil;
@@ -201,18 +232,41 @@ TEST_F(DesktopFixture, ADatabaseItCannotUseEndsTheLoadWithItsName) {
     const QString sms = dir.file("DBSMS.MDB");
     const QString rub = dir.file("RUBRICA.MDB");
     std::optional<jet::Connection> locker;
+    auto rewrite = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
     const Case cases[] = {
         {"missing", [&] { QFile::remove(sms); }, "DBSMS.MDB", "non esiste"},
-        {"corrupt",
+        {"not a database", [&] { rewrite(rub, QByteArray(4096, 'x')); }, "RUBRICA.MDB", ""},
+        {"empty", [&] { rewrite(sms, {}); }, "DBSMS.MDB", "MESSAGGI"},
+        {"foreign",
          [&] {
-             QFile f(rub);
-             f.open(QIODevice::WriteOnly);
-             f.write(QByteArray(4096, 'x'));
+             QFile::remove(sms);
+             jet::Connection c = jet::Connection::create(sms);
+             c.exec("PRAGMA journal_mode=DELETE; CREATE TABLE clienti (nome TEXT); "
+                    "INSERT INTO clienti VALUES ('Rossi')");
          },
-         "RUBRICA.MDB", ""},
+         "DBSMS.MDB", "MESSAGGI"},
         {"wrong schema", [&] { exec(rub, "DROP TABLE utenti"); }, "RUBRICA.MDB", "utenti"},
         {"missing field", [&] { exec(sms, "ALTER TABLE MESSAGGI DROP COLUMN IDINVIO"); }, "DBSMS.MDB",
          "IDINVIO"},
+        {"damaged messages",
+         [&] {
+             messages(1, 400);
+             damagePage(sms, "MESSAGGI");
+         },
+         "DBSMS.MDB", "danneggiato"},
+        {"damaged contacts",
+         [&] {
+             exec(rub, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<400) "
+                       "INSERT INTO DESTINATARI (COGNOMENOME, CELLULARE, ID_CAT, SOSPESO) "
+                       "SELECT 'Contatto numero ' || i || ' con un nome lungo', '+39333' || (1000000+i), 1, "
+                       "0 FROM n");
+             damagePage(rub, "DESTINATARI");
+         },
+         "RUBRICA.MDB", "danneggiato"},
         {"locked by another program",
          [&] {
              jet::Connection::setBusyTimeoutMs(50);
@@ -232,14 +286,20 @@ TEST_F(DesktopFixture, ADatabaseItCannotUseEndsTheLoadWithItsName) {
         dbsms();
         rubrica();
         c.spoil();
+        const QByteArray smsBefore = bytesOf(sms), rubBefore = bytesOf(rub);
         const int before = boxes.count();
         EXPECT_EQ(load(), Desktop::LoadOutcome::Ended) << c.what;
         ASSERT_EQ(boxes.count(), before + 1) << c.what;
         EXPECT_TRUE(boxes.last().text.contains(QLatin1String(c.file))) << c.what;
         EXPECT_TRUE(boxes.last().text.contains(QString::fromUtf8(c.words))) << c.what;
         EXPECT_EQ(boxes.last().flags, 16) << c.what;
-        QFile::setPermissions(sms, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         locker.reset();
+        desk = std::make_unique<Desktop>(dir.path());
+        desk->controlFactory = [this] { return gw.control; };
+        // Byte for byte as it was, and nothing made where no file stood.
+        EXPECT_EQ(bytesOf(sms), smsBefore) << c.what;
+        EXPECT_EQ(bytesOf(rub), rubBefore) << c.what;
+        QFile::setPermissions(sms, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     jet::Connection::setBusyTimeoutMs(2000);
 }

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -23,6 +24,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+
+#include <optional>
 
 using namespace desktop;
 
@@ -112,6 +115,58 @@ protected:
 
     test_support::GatewaySimProcess sim_;
     forms::ScriptedBoxes boxes_;
+};
+
+// Another program (the sqlite3 shell) holding the write lock of a database
+// file until it is destroyed; readers go on.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& path) {
+        shell_.start("sqlite3", {path});
+        shell_.waitForStarted();
+        shell_.write("BEGIN IMMEDIATE;\nSELECT 'locked';\n");
+        while (!shell_.readAllStandardOutput().contains("locked") && shell_.waitForReadyRead(5000)) {
+        }
+    }
+    ~LockHolder() {
+        shell_.closeWriteChannel();
+        shell_.waitForFinished();
+    }
+
+private:
+    QProcess shell_;
+};
+
+// A file system of 4 MiB of its own (tmpfs), when this machine lets the test
+// mount one; fill() takes its last free byte.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& folder) : folder_(folder) {
+        QDir().mkpath(folder);
+        mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", "tmpfs", folder}) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_)
+            QProcess::execute("umount", {"-l", folder_});
+    }
+    bool mounted() const { return mounted_; }
+    void fill() {
+        QFile f(folder_ + "/filler");
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'x');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+        // The last partial block.
+        const QByteArray byte(1, 'x');
+        while (f.write(byte) == 1 && f.flush()) {
+        }
+    }
+    void unfill() { QFile::remove(folder_ + "/filler"); }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
 };
 
 class LoopsNoNotify : public Loops {
@@ -294,19 +349,83 @@ TEST_F(LoopsNoNotify, AnUnknownOutcomeIsNeverSentAgainANetworkRefusalIs) {
     EXPECT_EQ(sim_.requestBodies().filter("+393331111111").size(), 0);
 }
 
-TEST_F(LoopsNoNotify, ASentRowThatCannotBeWrittenStopsTheSend) {
+// Another program holding the data file's write lock: before anything left,
+// the loop sends nothing; after the gateway took the first message, the loop
+// stops with the row still marked 13, and the next send skips it.
+TEST_F(LoopsNoNotify, AFileLockedByAnotherProgramStopsTheSendWithABox) {
     outbox("+393331111111");
     outbox("+393332222222");
     auto d = loaded();
     d->INVIA_QUOR();
-    jet::Connection::setBusyTimeoutMs(50);
-    jet::Connection locker = jet::Connection::open(dir.file("DBSMS.MDB"));
-    locker.exec("BEGIN IMMEDIATE"); // readers go on, every write fails
+    const QString path = dir.file("DBSMS.MDB");
+    jet::Connection::setBusyTimeoutMs(100);
+    {
+        LockHolder lock(path);
+        d->MyButton2_Click();
+    }
+    EXPECT_EQ(sends(), 0);
+    ASSERT_EQ(boxes_.count(), 1);
+    EXPECT_EQ(boxes_.last().text, notSentText(path));
+    EXPECT_EQ(boxes_.last().flags, forms::vbCritical | forms::vbOKOnly);
+    for (const Row& r : rows())
+        EXPECT_TRUE(r.tipo == 1 && jet::isNull(r.errinvio)) << r.cellulare.toStdString();
+
+    // The lock is taken while the first request is at the gateway.
+    ASSERT_TRUE(sim_.fault({{"cmd", "14"}, {"delay_ms", "400"}, {"count", "1"}}));
+    std::optional<LockHolder> lock;
+    QTimer::singleShot(150, [&] { lock.emplace(path); });
     d->MyButton2_Click();
-    locker.exec("ROLLBACK");
+    lock.reset();
     jet::Connection::setBusyTimeoutMs(2000);
     EXPECT_EQ(sends(), 1);
-    EXPECT_EQ(sim_.credit("mario"), 9);
+    ASSERT_EQ(boxes_.count(), 2);
+    EXPECT_EQ(boxes_.last().text, sentNotRecordedText(path));
+    EXPECT_TRUE(boxes_.last().text.contains("DBSMS.MDB"));
+    QList<Row> r = rows();
+    EXPECT_EQ(r[0].tipo, 1);
+    EXPECT_EQ(r[0].errinvio.toInt(), kErrInvioEsitoSconosciuto);
+    EXPECT_TRUE(r[1].tipo == 1 && jet::isNull(r[1].errinvio));
+
+    d->calcola(0);
+    d->MyButton2_Click();
+    EXPECT_EQ(sends(), 2);
+    EXPECT_EQ(sim_.requestBodies()
+                  .filter("CMD=14&")
+                  .filter(test_support::GatewaySimProcess::encode("1111111"))
+                  .size(),
+              1);
+    r = rows();
+    EXPECT_EQ(r[0].errinvio.toInt(), kErrInvioEsitoSconosciuto);
+    EXPECT_EQ(r[1].tipo, 2);
+    EXPECT_EQ(boxes_.count(), 2);
+}
+
+// The data file on a file system that fills up while the first message is
+// at the gateway: the same box, the row keeps its mark.
+TEST_F(LoopsNoNotify, AFullDiskStopsTheSendWithABox) {
+    SmallFileSystem full(dir.file("full"));
+    if (!full.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    for (const char* f : {"DBSMS.MDB", "RUBRICA.MDB", "Pelmar.ini"})
+        ASSERT_TRUE(QFile::copy(dir.file(f), dir.file(QStringLiteral("full/") + f)));
+    outbox("+393331111111");
+    outbox("+393332222222");
+    QFile::remove(dir.file("full/DBSMS.MDB"));
+    ASSERT_TRUE(QFile::copy(dir.file("DBSMS.MDB"), dir.file("full/DBSMS.MDB")));
+    Desktop d(dir.file("full"));
+    d.controlFactory = realControl();
+    ASSERT_EQ(d.load(QDate(2024, 4, 1)), Desktop::LoadOutcome::Loaded);
+    ASSERT_TRUE(sim_.fault({{"cmd", "14"}, {"delay_ms", "300"}, {"count", "1"}}));
+    QTimer::singleShot(100, [&] { full.fill(); });
+    d.MyButton2_Click();
+    EXPECT_EQ(sends(), 1);
+    ASSERT_EQ(boxes_.count(), 1);
+    EXPECT_EQ(boxes_.last().text, sentNotRecordedText(dir.file("full/DBSMS.MDB")));
+    full.unfill();
+    jet::DataControl dc;
+    bind(dc, dir.file("full/DBSMS.MDB"), "SELECT * FROM MESSAGGI ORDER BY CELLULARE");
+    EXPECT_EQ(dc.recordset().field("ERRINVIO").toInt(), kErrInvioEsitoSconosciuto);
+    EXPECT_EQ(dc.recordset().field("TIPO").toInt(), 1);
 }
 
 TEST_F(Loops, RefreshWritesEachStateAndSkipsRowsInLavorazione) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/gateway_sim_process.h"
 #include "tests/support/temp_dir.h"
 
 #include <QFile>
@@ -49,6 +50,33 @@ struct PelmarProgram {
             lsan += u':';
         env.insert(QStringLiteral("LSAN_OPTIONS"), lsan + QStringLiteral("suppressions=") + supp.fileName());
         return env;
+    }
+
+    // The program's settings for the gateway simulator (its host, the
+    // control's serial, the account mario/segreto as a plain line, as
+    // earlier versions wrote it), no proxy, and the control registered in
+    // env's registry. False when the registration failed.
+    bool connectTo(const test_support::GatewaySimProcess& sim, const QString& serial,
+                   QProcessEnvironment& env) {
+        env.insert(QStringLiteral("ORVANTA_CONFIG"), dir.file(QStringLiteral("Orvanta.ini")));
+        for (const char* name :
+             {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            env.remove(QLatin1String(name));
+        const std::pair<const char*, QByteArray> files[] = {
+            {"Orvanta.ini", "[Gateway]\nHost=" + sim.host(true).toUtf8() + "\nSerial=" + serial.toUtf8() +
+                                "\nCAFile=" + sim.certPath().toUtf8() + "\n"},
+            {"Pelmar.ini", "[Gateway]\nApplicationCode=ABCDE12345\n"},
+            {"ACCOUNT.DAT", "mario\r\nsegreto\r\n"},
+        };
+        for (const auto& [name, body] : files) {
+            QFile f(dir.file(QLatin1String(name)));
+            if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size())
+                return false;
+        }
+        QProcess regsvr;
+        regsvr.setProcessEnvironment(env);
+        regsvr.start(bin(QStringLiteral("regsvr")), {bin(QStringLiteral("libOrvanta.so"))});
+        return regsvr.waitForFinished(10000) && regsvr.exitCode() == 0;
     }
 
     // Runs the program (or the given launcher before it) to its end; the

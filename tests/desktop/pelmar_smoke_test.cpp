@@ -54,28 +54,9 @@ TEST(PelmarSmoke, ShowsTheGatewayCreditWithTheRegisteredControl) {
     PelmarProgram pelmar;
     QProcessEnvironment env = pelmar.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("ORVANTA_CONFIG"), pelmar.dir.file(QStringLiteral("Orvanta.ini")));
-    for (const char* name :
-         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-        env.remove(QLatin1String(name));
     const QString shot = pelmar.dir.file(QStringLiteral("screen.png"));
     env.insert(QStringLiteral("PELMAR_SCREENSHOT"), shot);
-    auto write = [&](const char* name, const QByteArray& body) {
-        QFile f(pelmar.dir.file(QLatin1String(name)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(body);
-    };
-    write("Orvanta.ini", "[Gateway]\nHost=" + sim.host(true).toUtf8() +
-                             "\nSerial=SERIALE0123456789ABC\nCAFile=" + sim.certPath().toUtf8() + "\n");
-    write("Pelmar.ini", "[Gateway]\nApplicationCode=ABCDE12345\n");
-    write("ACCOUNT.DAT", "mario\r\nsegreto\r\n"); // a plain line, as earlier versions wrote it
-
-    QProcess regsvr;
-    regsvr.setProcessEnvironment(env);
-    regsvr.start(PelmarProgram::bin(QStringLiteral("regsvr")),
-                 {PelmarProgram::bin(QStringLiteral("libOrvanta.so"))});
-    ASSERT_TRUE(regsvr.waitForFinished(10000));
-    ASSERT_EQ(regsvr.exitCode(), 0);
+    ASSERT_TRUE(pelmar.connectTo(sim, QStringLiteral("SERIALE0123456789ABC"), env));
 
     const int rc = pelmar.run(env,
                               {QStringLiteral(XVFB_RUN), QStringLiteral("-a"), QStringLiteral("-s"),

@@ -1,0 +1,88 @@
+#include "desktop/send_marks.h"
+
+#include "desktop/invia_quor.h"
+#include "platform/jet/recordset.h"
+
+namespace desktop {
+
+SendMarks::SendMarks(jet::Recordset& rows) : rows_(rows) {
+    // With a log, a commit that does not wait for the disk can be lost to a
+    // crash of the system but never corrupts the file; onDisk waits for it.
+    deferred_ = rows_.deferLogFlush();
+}
+
+bool SendMarks::sendable() const {
+    try {
+        return rows_.field(QStringLiteral("TIPO")).toInt() == 1 &&
+               rows_.field(QStringLiteral("ERRINVIO")).toInt() != kErrInvioEsitoSconosciuto;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void SendMarks::mark() {
+    const QVariant before = rows_.field(QStringLiteral("ERRINVIO"));
+    rows_.edit();
+    rows_.setField(QStringLiteral("ERRINVIO"), kErrInvioEsitoSconosciuto);
+    rows_.update();
+    markedFrom_ = before;
+}
+
+bool SendMarks::markAlone() {
+    writeBehind([this] { mark(); });
+    return onDisk();
+}
+
+void SendMarks::settle(Outcome outcome, int code, const QString& orderId) {
+    if (outcome == Outcome::Unknown || outcome == Outcome::Held)
+        return;
+    rows_.edit();
+    switch (outcome) {
+    case Outcome::NotTaken:
+        rows_.setField(QStringLiteral("ERRINVIO"), markedFrom_);
+        break;
+    case Outcome::Refused:
+        rows_.setField(QStringLiteral("ERRINVIO"), code);
+        break;
+    case Outcome::Forwarded:
+        rows_.setField(QStringLiteral("ERRINVIO"), 0);
+        rows_.setField(QStringLiteral("TIPO"), 2);
+        rows_.setField(QStringLiteral("STATO"), QStringLiteral("Inviato"));
+        rows_.setField(QStringLiteral("NOTIFICA"), 0);
+        if (!orderId.trimmed().isEmpty())
+            rows_.setField(QStringLiteral("IDINVIO"), orderId);
+        break;
+    case Outcome::Unknown:
+    case Outcome::Held:
+        break;
+    }
+    rows_.update();
+}
+
+void SendMarks::writeBehind(std::function<void()> steps) {
+    // The write before must be done first: this one goes to the same log.
+    if (!onDisk())
+        return;
+    sync_.start([this, steps = std::move(steps)] {
+        try {
+            rows_.beginTrans();
+            steps();
+            rows_.commitTrans();
+        } catch (const std::exception& e) {
+            rows_.rollback();
+            error_ = QString::fromUtf8(e.what());
+            return false;
+        }
+        if (deferred_ && !jet::LogSync::sync(*rows_.connection())) {
+            error_ = QStringLiteral("the log could not be put on the disk");
+            return false;
+        }
+        return true;
+    });
+}
+
+bool SendMarks::onDisk() {
+    return sync_.wait();
+}
+
+} // namespace desktop
