@@ -7,8 +7,8 @@
 // comparison. Prints min / median / max of each (target: the whole check
 // within 100 ms of the open and probe).
 
-#include "desktop/desktop.h"
 #include "desktop/common/module1.h"
+#include "desktop/desktop.h"
 #include "platform/jet/sqlite_handle.h"
 #include "tests/support/temp_dir.h"
 
