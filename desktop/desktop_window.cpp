@@ -27,6 +27,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace desktop {
 
 namespace {
@@ -53,25 +55,29 @@ void fitColumns(QTableView* grid) {
 
 class FitOnShow : public QObject {
 public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    FitOnShow(QObject* parent, std::function<void()> fit) : QObject(parent), fit_(std::move(fit)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Show)
-            fitColumns(static_cast<QTableView*>(watched));
+            fit_();
         return false;
     }
+
+private:
+    std::function<void()> fit_;
 };
 
 // The grids' display options: read-only, whole rows selected, one at a time.
-void gridOptions(QTableView* grid) {
+void gridOptions(QTableView* grid, std::function<void()> fit) {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setStretchLastSection(false);
-    // Only the rows in view are measured (the rows' header sets how many):
-    // a fit costs the same for ten rows as for a hundred thousand.
-    grid->verticalHeader()->setResizeContentsPrecision(0);
-    grid->installEventFilter(new FitOnShow(grid));
+    // Only the rows in view are measured (for a column fit the columns'
+    // header sets how many): a fit costs the same for ten rows as for a
+    // hundred thousand.
+    grid->horizontalHeader()->setResizeContentsPrecision(0);
+    grid->installEventFilter(new FitOnShow(grid, std::move(fit)));
 }
 
 } // namespace
@@ -289,12 +295,12 @@ bool DesktopWindow::load() {
     nodes_[0]->setExpanded(true);
 
     for (QTableView* g : {sms1, sms2, SMS3, RIGHIR}) {
-        gridOptions(g);
+        gridOptions(g, [this] { fitSoon(); });
         connect(g->model(), &QAbstractItemModel::modelReset, this, [this] {
             if (logic_.loopRunning())
                 fitThrottle_.request();
             else
-                fitThrottle_.flush();
+                fitSoon();
         });
     }
     fitGrids();
@@ -350,6 +356,21 @@ void DesktopWindow::sync() {
 void DesktopWindow::fitGrids() {
     for (QTableView* g : {sms1, sms2, SMS3, RIGHIR})
         fitColumns(g);
+}
+
+void DesktopWindow::fitSoon() {
+    if (fitPending_)
+        return;
+    fitPending_ = true;
+    // A posted call runs before the repaint, which Qt posts at a lower
+    // priority.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fitPending_ = false;
+            fitThrottle_.flush();
+        },
+        Qt::QueuedConnection);
 }
 
 int DesktopWindow::pixelsToTwipsWidth() const {

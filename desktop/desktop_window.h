@@ -135,6 +135,10 @@ private:
     // a loop rereads them at every row, twice a second is enough.
     void fitGrids();
     forms::UpdateThrottle fitThrottle_{[this] { fitGrids(); }, 500};
+    // One fit for everything a user's action changed (a folder click reads
+    // its rows twice and shows a pane), before the window repaints.
+    void fitSoon();
+    bool fitPending_ = false;
     DesktopLayout layout_;
     QWidget* splash_;
     QList<MessageGridModel*> models_;

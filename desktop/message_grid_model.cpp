@@ -1,30 +1,28 @@
 #include "desktop/message_grid_model.h"
 
-#include <QRegularExpression>
-
 namespace desktop {
 
 std::optional<CellColours> statoColours(const QString& text) {
-    // The patterns as the grids always had them: only "Consegnato" is
-    // anchored, so "Respinto" also matches "Respinto dall'operatore".
+    // The rules as the grids always had them: only "Consegnato" is anchored
+    // at the start, the others match anywhere, so "Respinto" also matches
+    // "Respinto dall'operatore". Plain text tests: a grid asks for every
+    // cell it paints.
     struct Rule {
-        const char* pattern;
+        QLatin1StringView text;
+        bool anchored;
         CellColours colours;
     };
     static const Rule rules[] = {
-        {"Inviato", {QColor(255, 255, 0), Qt::black}},
-        {"In lavorazione", {QColor(255, 255, 0), Qt::black}},
-        {"In Giacenza all'operatore", {QColor(255, 255, 0), Qt::black}},
-        {"^Consegnato", {QColor(0, 255, 0), Qt::black}},
-        {"Respinto", {QColor(255, 0, 0), Qt::white}},
-        {"Respinto dall'operatore", {QColor(255, 0, 0), Qt::white}},
-        {"Destinatario non raggiungibile", {QColor(255, 0, 0), Qt::white}},
+        {QLatin1StringView("Inviato"), false, {QColor(255, 255, 0), Qt::black}},
+        {QLatin1StringView("In lavorazione"), false, {QColor(255, 255, 0), Qt::black}},
+        {QLatin1StringView("In Giacenza all'operatore"), false, {QColor(255, 255, 0), Qt::black}},
+        {QLatin1StringView("Consegnato"), true, {QColor(0, 255, 0), Qt::black}},
+        {QLatin1StringView("Respinto"), false, {QColor(255, 0, 0), Qt::white}},
+        {QLatin1StringView("Destinatario non raggiungibile"), false, {QColor(255, 0, 0), Qt::white}},
     };
-    for (const Rule& r : rules) {
-        const QRegularExpression re(QString::fromUtf8(r.pattern));
-        if (re.match(text).hasMatch())
+    for (const Rule& r : rules)
+        if (r.anchored ? text.startsWith(r.text) : text.contains(r.text))
             return r.colours;
-    }
     return std::nullopt;
 }
 

@@ -68,6 +68,34 @@ namespace {
     throw JetError(errConversion, QStringLiteral("Data type conversion error (field '%1').").arg(fieldName));
 }
 
+// The stored form "yyyy-MM-dd HH:mm:ss" read by hand: a grid reads a date for
+// every row it shows, and the format parser costs ten times as much. Invalid
+// for anything else, and for a moment the local clock skips (the general
+// parser then decides).
+QDateTime fromStoredForm(const QString& s) {
+    if (s.size() != 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':')
+        return {};
+    auto number = [&s](int at, int digits, bool& ok) {
+        int n = 0;
+        for (int i = at; i < at + digits; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                ok = false;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    bool ok = true;
+    const QDate date(number(0, 4, ok), number(5, 2, ok), number(8, 2, ok));
+    const QTime time(number(11, 2, ok), number(14, 2, ok), number(17, 2, ok));
+    if (!ok || !date.isValid() || !time.isValid())
+        return {};
+    QDateTime dt(date, time);
+    if (!dt.isValid() || dt.date() != date || dt.time() != time)
+        return {};
+    return dt;
+}
+
 bool isBoolLike(const QVariant& v) {
     return v.typeId() == QMetaType::Bool;
 }
@@ -143,6 +171,8 @@ QVariant fromStorage(const FieldKind& kind, const QVariant& raw) {
         return QVariant(raw.toLongLong() != 0);
     case FieldType::DateTime: {
         if (raw.typeId() == QMetaType::QString) {
+            if (const QDateTime dt = fromStoredForm(raw.toString()); dt.isValid())
+                return dt;
             const QDateTime dt = QDateTime::fromString(raw.toString(), kDateStorageFormat);
             if (dt.isValid())
                 return dt;

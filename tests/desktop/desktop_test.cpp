@@ -29,6 +29,8 @@ TEST(StatoColours, FollowTheDeliveryStateTexts) {
     EXPECT_EQ(statoColours("In lavorazione"), yellow);
     EXPECT_EQ(statoColours("In Giacenza all'operatore"), yellow);
     EXPECT_EQ(statoColours("Consegnato"), green);
+    EXPECT_EQ(statoColours("Consegnato al telefono"), green);
+    EXPECT_EQ(statoColours("SMS Inviato"), yellow);          // the others match anywhere
     EXPECT_EQ(statoColours("Non Consegnato"), std::nullopt); // only "Consegnato" is anchored
     EXPECT_EQ(statoColours("Respinto dall'operatore"), red);
     EXPECT_EQ(statoColours("Destinatario non raggiungibile"), red);

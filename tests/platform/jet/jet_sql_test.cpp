@@ -1,9 +1,12 @@
 #include "platform/jet/jet_error.h"
 #include "platform/jet/jet_sql.h"
+#include "platform/jet/jet_value.h"
 
 #include "jet_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using namespace jet;
 
@@ -151,6 +154,41 @@ TEST(JetLiterals, QuoteAndDateHelpersGiveJetText) {
     EXPECT_EQ(quoteString(R"(a "b" c)"), R"("a ""b"" c")");
     EXPECT_EQ(dateLiteral(QDate(2026, 2, 3)), "#02/03/2026#");
     EXPECT_EQ(translateSql(quoteString(R"(x"; DROP)")), R"('x"; DROP')");
+}
+
+// A stored date reads as the general date parser reads it, in a zone whose
+// clock skips an hour (29 March 2026, 02:00 to 03:00) as in one without.
+TEST(JetValues, StoredDatesReadAsTheParserReadsThem) {
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    for (const char* tz : {"UTC", "Europe/Rome"}) {
+        qputenv("TZ", tz);
+        tzset();
+        for (const char* text :
+             {"2026-12-25 14:30:00", "2026-01-01 00:00:00", "2024-02-29 23:59:59", "2026-03-29 02:30:00",
+              "2026-10-25 02:30:00", "2026-02-30 10:00:00", "2026-12-25 24:00:00", "2026-1-05 10:00:00",
+              "2026-12-25 14:30", "25-12-2026 14:30", "2026-12-25T14:30:00", "2026-12-25 1a:30:00"}) {
+            const QString stored = QString::fromLatin1(text);
+            QVariant expected = QDateTime::fromString(stored, kDateStorageFormat);
+            if (!expected.toDateTime().isValid())
+                expected = parseDateText(stored);
+            if (!expected.toDateTime().isValid())
+                expected = stored;
+            const QVariant read = fromStorage({FieldType::DateTime}, stored);
+            EXPECT_EQ(read.typeId(), expected.typeId()) << tz << " " << text;
+            EXPECT_EQ(read, expected) << tz << " " << text;
+            if (read.typeId() == QMetaType::QDateTime) {
+                EXPECT_EQ(read.toDateTime().toString(kDateStorageFormat),
+                          expected.toDateTime().toString(kDateStorageFormat))
+                    << tz << " " << text;
+            }
+        }
+    }
+    if (hadZone)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 // The same hostile names searched as the address-book pane does, once as a
