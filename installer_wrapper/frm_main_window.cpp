@@ -20,7 +20,6 @@ TFormMainWindow::TFormMainWindow(TFormMain& form, QStringList arguments)
     auto* panel = new QWidget(this);
     panel->setVisible(false);
     auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->addWidget(new QStatusBar(panel));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(labMsg, 1);
     layout->addWidget(labTitle);
@@ -30,8 +29,13 @@ TFormMainWindow::TFormMainWindow(TFormMain& form, QStringList arguments)
     setWindowTitle(form_.caption);
     labMsg->setText(form_.labMsg);
     labTitle->setText(form_.labTitle);
-    forms::setFixedSizeAtLeast(this, QSize(320, 84));
-    untGlobal::CenterWindow(this);
+    // The flow runs with this window hidden; only a shown window needs the
+    // font's metrics, which a status bar takes as soon as it is made.
+    forms::atFirstShow(this, [this, panel, panelLayout] {
+        panelLayout->addWidget(new QStatusBar(panel));
+        forms::setFixedSizeAtLeast(this, QSize(320, 84));
+        untGlobal::CenterWindow(this);
+    });
 }
 
 void TFormMainWindow::start() {

@@ -1,6 +1,7 @@
 #include "installer_wrapper/frm_preview.h"
 
 #include "installer_wrapper/unt_global_windows.h"
+#include "platform/forms/twips.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -21,9 +22,11 @@ TFormPreview::TFormPreview(QWidget* parent) : QWidget(parent, Qt::Tool) {
     auto* icon = new QLabel(pnlMain);
     icon->setFixedSize(32, 32);
     pnlContPreview = new QScrollArea(pnlMain);
-    imgPreview = new QLabel;
+    imgPreview = new QLabel(pnlContPreview->viewport());
     imgPreview->setAttribute(Qt::WA_TranslucentBackground);
-    pnlContPreview->setWidget(imgPreview);
+    // Taking the image into the scroll box asks for its size, which loads
+    // the fonts: it waits until the window is shown.
+    forms::atFirstShow(this, [this] { pnlContPreview->setWidget(imgPreview); });
     inner->addWidget(labImageInfo);
     inner->addWidget(icon);
     inner->addWidget(pnlContPreview);

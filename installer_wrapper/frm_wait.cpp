@@ -27,9 +27,11 @@ TFormWait::TFormWait(QWidget* parent)
     row->addWidget(pbProgress);
     row->addWidget(labPerc);
     layout->addLayout(row);
-    forms::setFixedSizeAtLeast(this, QSize(321, 56));
     FormCreate();
-    untGlobal::CenterWindow(this);
+    forms::atFirstShow(this, [this] {
+        forms::setFixedSizeAtLeast(this, QSize(321, 56));
+        untGlobal::CenterWindow(this);
+    });
 }
 
 void TFormWait::FormCreate() {

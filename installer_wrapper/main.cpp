@@ -14,7 +14,11 @@
 #include <QFileInfo>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The application object is left for the process's end to free: Qt's
+    // font database, on being torn down, loads the whole font configuration
+    // even when no text was ever drawn, a good part of the run of a package
+    // that shows no window. Every window and the lock are gone before.
+    QApplication& app = *new QApplication(argc, argv);
     forms::setPresenter(presentRavokBox);
     forms::installButtonKeys(&app);
     untGlobal::installWindowHooks();

@@ -1,6 +1,7 @@
 #include "platform/forms/twips.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLayout>
 #include <QScreen>
@@ -11,6 +12,27 @@
 namespace forms {
 
 namespace {
+
+class FirstShow : public QObject {
+public:
+    FirstShow(QWidget* window, std::function<void()> settle) : QObject(window), settle_(std::move(settle)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            const auto settle = std::move(settle_);
+            deleteLater();
+            settle();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> settle_;
+};
 
 constexpr qreal kDesignCharWidth = 6;
 constexpr qreal kDesignCharHeight = 13;
@@ -113,6 +135,10 @@ void setFixedSizeAtLeast(QWidget* window, const QSize& size) {
             needed.setHeight(std::max(needed.height(), layout->totalHeightForWidth(width)));
     }
     window->setFixedSize(size.expandedTo(needed));
+}
+
+void atFirstShow(QWidget* window, std::function<void()> settle) {
+    new FirstShow(window, std::move(settle));
 }
 
 } // namespace forms

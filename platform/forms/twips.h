@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 namespace forms {
 
 // Window positions and sizes are given in twips, laid out for a caption font
@@ -59,5 +61,10 @@ QSize boundedToScreen(const QWidget* window, const QSize& size);
 // Fixes a window's size at size, grown to what its layout needs to show
 // every child whole. Call it once the children and their texts are in place.
 void setFixedSizeAtLeast(QWidget* window, const QSize& size);
+
+// Runs settle once, just before window is first shown. Geometry that needs
+// the font's metrics waits there: the first metrics load the whole font
+// configuration, which a run that never shows the window does not pay.
+void atFirstShow(QWidget* window, std::function<void()> settle);
 
 } // namespace forms

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -66,4 +67,28 @@ TEST(Twips, CaptionsAndFixedWindowsGrowToTheirTextButNotBelowTheDesign) {
     EXPECT_EQ(fixed.minimumSize(), fixed.maximumSize());
     forms::setFixedSizeAtLeast(&fixed, QSize(2000, 1000));
     EXPECT_EQ(fixed.size(), QSize(2000, 1000));
+}
+
+TEST(Twips, GeometryLeftForTheFirstShowIsSettledOnceBeforeTheWindowIsSeen) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("Estrazione dei file in corso . . .")));
+    int settled = 0;
+    bool visibleWhenSettled = true;
+    forms::atFirstShow(&window, [&] {
+        ++settled;
+        visibleWhenSettled = window.windowHandle() && window.windowHandle()->isVisible();
+        forms::setFixedSizeAtLeast(&window, QSize(321, 56));
+    });
+    QApplication::processEvents();
+    EXPECT_EQ(settled, 0) << "nothing is measured while the window stays hidden";
+    window.show();
+    EXPECT_EQ(settled, 1);
+    EXPECT_FALSE(visibleWhenSettled) << "the window appears with its settled size";
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_GE(window.width(), 321);
+    window.hide();
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(settled, 1);
 }
