@@ -68,9 +68,10 @@ void gridOptions(QTableView* grid) {
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setStretchLastSection(false);
-    // Only the rows in view are measured (the rows' header sets how many):
-    // a fit costs the same for ten rows as for a hundred thousand.
-    grid->verticalHeader()->setResizeContentsPrecision(0);
+    // Only the rows in view are measured: a fit costs the same for ten rows
+    // as for a hundred thousand. A column's fit takes its count of rows from
+    // the columns' header, not the rows' one.
+    grid->horizontalHeader()->setResizeContentsPrecision(0);
     grid->installEventFilter(new FitOnShow(grid));
 }
 
