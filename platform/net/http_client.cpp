@@ -12,8 +12,9 @@ namespace {
 // A kept connection idle longer than this is not used for a request that
 // must arrive at most once: servers close idle connections after a few
 // seconds, and a request that races that close can neither be resent nor
-// known to have arrived.
+// known to have arrived. Other requests keep libcurl's own limit.
 constexpr long kAtMostOnceIdleSeconds = 2;
+constexpr long kIdleSeconds = 118;
 
 // One exchange as the callbacks see it.
 struct ExchangeState {
@@ -133,28 +134,26 @@ void HttpClient::applyOptions(CURL* curl) const {
         QString url;
         TransferOptions options;
         bool secure = false;
-        bool atMostOnce = false;
     };
     thread_local Applied applied;
     const bool secure = secureProtocols_ != 0;
-    if (applied.valid && applied.url == url_ && applied.options == options_ && applied.secure == secure &&
-        applied.atMostOnce == atMostOnce_)
-        return;
-
-    // Reset keeps the live connections and the TLS session cache.
-    curl_easy_reset(curl);
-    TransferStrings strings;
-    applyTransferOptions(curl, url_, options_, strings);
-    if (secure)
-        curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders());
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onRequest);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    if (atMostOnce_)
-        curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, kAtMostOnceIdleSeconds);
-    applied = {true, url_, options_, secure, atMostOnce_};
+    if (!applied.valid || applied.url != url_ || !(applied.options == options_) || applied.secure != secure) {
+        // Reset keeps the live connections and the TLS session cache.
+        curl_easy_reset(curl);
+        TransferStrings strings;
+        applyTransferOptions(curl, url_, options_, strings);
+        if (secure)
+            curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, requestHeaders());
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onRequest);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+        applied = {true, url_, options_, secure};
+    }
+    // A send and the credit query after it differ only in how long a kept
+    // connection may have been idle: that one option is set every time.
+    curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, atMostOnce_ ? kAtMostOnceIdleSeconds : kIdleSeconds);
 }
 
 bool HttpClient::exchange(const QString& data, QString& reply) {
