@@ -75,8 +75,11 @@ protected:
         env.insert("STAND_IN_ENGINE_LOG", root.file("engine.log"));
         env.remove("FORMS_NONINTERACTIVE");
         // Under the sanitizers: the session bus library that the X platform
-        // plugin loads keeps a buffer to the end; it is not ours.
-        writeFile(root.file("lsan.supp"), "leak:libdbus-1.so\n");
+        // plugin loads keeps a buffer to the end, and the program leaves its
+        // application object (with the font configuration it loaded for the
+        // real windows) for the process's end to free; neither is a leak of
+        // the program's own.
+        writeFile(root.file("lsan.supp"), "leak:libdbus-1.so\nleak:libfontconfig.so\n");
         env.insert("LSAN_OPTIONS", env.value("LSAN_OPTIONS") + ":suppressions=" + root.file("lsan.supp"));
         QProcess ravok;
         ravok.setProcessEnvironment(env);
