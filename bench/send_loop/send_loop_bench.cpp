@@ -5,6 +5,13 @@
 // credit query after it), replayed by a bare libcurl loop over one reused
 // handle; over several rounds, and prints the median of each and their ratio
 // (target: at most 1.5).
+//
+// A third loop shows what the disk alone costs: the same bare replay, doing
+// beside it only what the rule "no message goes twice" asks of any client,
+// one commit on the disk between a send's reply and the next send (the
+// outcome of the one and the mark of the next), flushed on a helper thread
+// while the credit is asked for. Its ratio to the bare replay is the least
+// any send loop that keeps the rule can reach on this machine's disk.
 
 #include "bench/support/bare_exchange.h"
 #include "desktop/common/module1.h"
@@ -20,10 +27,15 @@
 #include <QFile>
 #include <QSettings>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using test_support::GatewaySimProcess;
@@ -51,6 +63,104 @@ void fillOutbox(const QString& path, int count) {
                 .arg(1000000 + i));
     c.exec(QStringLiteral("COMMIT"));
 }
+
+// The outbox rows' commits of the rule, on the program's own file and with
+// its journal settings, each flushed on a helper thread.
+class DiskRule {
+public:
+    explicit DiskRule(const QString& path) {
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db_,
+                           "UPDATE MESSAGGI SET TIPO=2, DATAINVIO='2024-03-05 10:00:01', "
+                           "IDINVIO='ORDER', ERRINVIO=0 WHERE rowid=?",
+                           -1, &settle_, nullptr);
+        sqlite3_prepare_v2(db_, "UPDATE MESSAGGI SET ERRINVIO=13 WHERE rowid=?", -1, &mark_, nullptr);
+        worker_ = std::thread([this] { work(); });
+    }
+    ~DiskRule() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        worker_.join();
+        sqlite3_finalize(settle_);
+        sqlite3_finalize(mark_);
+        sqlite3_close_v2(db_);
+    }
+
+    // The outbox in the loop's order; the first row marked, on the disk.
+    void start() {
+        rows_.clear();
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT rowid FROM MESSAGGI WHERE TIPO=1 ORDER BY rowid", -1, &q, nullptr);
+        while (sqlite3_step(q) == SQLITE_ROW)
+            rows_.push_back(sqlite3_column_int64(q, 0));
+        sqlite3_finalize(q);
+        next_ = 0;
+        commit(-1, 0);
+    }
+    // Before a send leaves: its mark is on the disk.
+    void beforeSend() {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return !pending_; });
+    }
+    // After a send's reply: its outcome and the next row's mark go to the
+    // disk behind the caller's back.
+    void afterSend() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            pending_ = true;
+            job_ = next_;
+        }
+        ++next_;
+        cv_.notify_all();
+    }
+
+private:
+    void commit(long long settled, long long marked) {
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        if (settled >= 0 && settled < static_cast<long long>(rows_.size()))
+            run(settle_, rows_[settled]);
+        if (marked < static_cast<long long>(rows_.size()))
+            run(mark_, rows_[marked]);
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    static void run(sqlite3_stmt* s, sqlite3_int64 row) {
+        sqlite3_bind_int64(s, 1, row);
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    void work() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return stop_ || job_ >= 0; });
+            if (stop_)
+                return;
+            const long long job = job_;
+            job_ = -1;
+            lock.unlock();
+            commit(job, job + 1);
+            lock.lock();
+            pending_ = false;
+            cv_.notify_all();
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* settle_ = nullptr;
+    sqlite3_stmt* mark_ = nullptr;
+    std::vector<sqlite3_int64> rows_;
+    long long next_ = 0;
+    std::mutex m_;
+    std::condition_variable cv_;
+    long long job_ = -1;
+    bool pending_ = false;
+    bool stop_ = false;
+    std::thread worker_;
+};
 
 } // namespace
 
@@ -105,7 +215,8 @@ int main(int argc, char** argv) {
 
     bench::BareExchange bare(sim.scriptUrl(true).toStdString(), sim.certPath().toStdString());
 
-    std::vector<std::int64_t> loopTimes, bareTimes;
+    DiskRule rule(dbsms);
+    std::vector<std::int64_t> loopTimes, bareTimes, ruleTimes;
     QElapsedTimer clock;
     for (int r = 0; r < rounds; ++r) {
         fillOutbox(dbsms, count);
@@ -133,14 +244,35 @@ int main(int argc, char** argv) {
             }
         }
         bareTimes.push_back(clock.nsecsElapsed());
+
+        fillOutbox(dbsms, count);
+        rule.start();
+        clock.start();
+        for (const std::string& b : bodies) {
+            const bool send = b.rfind("CMD=14&", 0) == 0;
+            if (send)
+                rule.beforeSend();
+            if (!bare.post(b)) {
+                std::fprintf(stderr, "bare exchange failed: %s\n", bare.error());
+                return 1;
+            }
+            if (send)
+                rule.afterSend();
+        }
+        rule.beforeSend();
+        ruleTimes.push_back(clock.nsecsElapsed());
         if (r == 0)
             std::printf("the loop made %zu requests for %d messages\n", bodies.size(), count);
     }
 
     const double l = bench::medianMs(loopTimes);
     const double b = bench::medianMs(bareTimes);
+    const double floor = bench::medianMs(ruleTimes);
     std::printf("%d outbox messages over HTTPS: send loop %.1f ms, bare libcurl loop of the same requests "
                 "%.1f ms, ratio %.2f (median of %d rounds; target <= 1.50)\n",
                 count, l, b, b > 0 ? l / b : 0.0, rounds);
+    std::printf("the bare loop with one commit on the disk before each send: %.1f ms, ratio %.2f to the bare "
+                "loop; the send loop is %.2f of it\n",
+                floor, b > 0 ? floor / b : 0.0, floor > 0 ? l / floor : 0.0);
     return 0;
 }
