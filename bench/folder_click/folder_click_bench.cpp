@@ -7,6 +7,11 @@
 // column of the first screen of rows, on a connection already open.
 // Prints min / median / max over the rounds. Target: a click at most 2 times
 // its bare yardstick.
+//
+// It also shows what drawing alone costs: a bare Qt table view of the grid's
+// size, font and column widths, over a model that only hands out the texts
+// of the first screen, repainted after each click. The bare query plus that
+// repaint is the least a Qt window can do for a click.
 
 #include "bench/support/sample_databases.h"
 #include "bench/support/spread.h"
@@ -16,8 +21,10 @@
 #include "tests/support/temp_dir.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -47,6 +54,54 @@ QTableView* shownGrid(desktop::DesktopWindow& w) {
     return nullptr;
 }
 
+// The texts of a folder's first screen and nothing else: a model whose cost
+// is next to nothing, so that its view's repaint is Qt's drawing alone.
+class ScreenModel : public QAbstractTableModel {
+public:
+    void take(const QAbstractItemModel& shown, int screenRows) {
+        beginResetModel();
+        rows_ = shown.rowCount();
+        columns_ = shown.columnCount();
+        screen_ = std::min(screenRows, rows_);
+        texts_.clear();
+        for (int r = 0; r < screen_; ++r)
+            for (int c = 0; c < columns_; ++c)
+                texts_.push_back(shown.data(shown.index(r, c)).toString());
+        headers_.clear();
+        for (int c = 0; c < columns_; ++c)
+            headers_.push_back(shown.headerData(c, Qt::Horizontal).toString());
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || index.row() >= screen_)
+            return {};
+        return texts_[size_t(index.row() * columns_ + index.column())];
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (role != Qt::DisplayRole || o != Qt::Horizontal || section >= columns_)
+            return {};
+        return headers_[size_t(section)];
+    }
+
+private:
+    int rows_ = 0, columns_ = 0, screen_ = 0;
+    std::vector<QString> texts_, headers_;
+};
+
+// Gives the bare view the shown grid's look: size, font, column widths, row
+// height and headers.
+void copyLook(const QTableView& grid, QTableView& bare) {
+    bare.setFont(grid.font());
+    bare.resize(grid.size());
+    bare.verticalHeader()->setVisible(grid.verticalHeader()->isVisible());
+    bare.verticalHeader()->setDefaultSectionSize(grid.rowHeight(0));
+    bare.horizontalHeader()->setVisible(grid.horizontalHeader()->isVisible());
+    for (int c = 0; c < bare.model()->columnCount(); ++c)
+        bare.setColumnWidth(c, grid.columnWidth(c));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,11 +128,14 @@ int main(int argc, char** argv) {
         const char* name;
         int tipo;
         int rows = 0;
-        std::vector<double> clickMs, paintMs, bareMs, ratio;
+        std::vector<double> clickMs, paintMs, bareMs, ratio, drawMs, floorRatio;
     };
-    Folder folders[] = {{"In uscita", 1, 0, {}, {}, {}, {}},
-                        {"Inviata", 2, 0, {}, {}, {}, {}},
-                        {"Eliminata", 3, 0, {}, {}, {}, {}}};
+    Folder folders[] = {{"In uscita", 1, 0, {}, {}, {}, {}, {}, {}},
+                        {"Inviata", 2, 0, {}, {}, {}, {}, {}, {}},
+                        {"Eliminata", 3, 0, {}, {}, {}, {}, {}, {}}};
+    ScreenModel screenModel;
+    QTableView bareView;
+    bareView.setModel(&screenModel);
     for (int r = 0; r < rounds; ++r) {
         for (Folder& f : folders) {
             QTreeWidgetItem* node = findNode(w.treeMail, QString::fromUtf8(f.name));
@@ -114,6 +172,17 @@ int main(int argc, char** argv) {
             f.clickMs.push_back(click);
             f.bareMs.push_back(yardstick);
             f.ratio.push_back(click / yardstick);
+
+            screenModel.take(*grid->model(), screen);
+            copyLook(*grid, bareView);
+            bareView.show();
+            QApplication::processEvents();
+            bareView.update();
+            clock.restart();
+            QApplication::processEvents();
+            const double draw = clock.nsecsElapsed() / 1e6;
+            f.drawMs.push_back(draw);
+            f.floorRatio.push_back((yardstick + draw) / yardstick);
         }
     }
     sqlite3_close_v2(bare);
@@ -126,6 +195,8 @@ int main(int argc, char** argv) {
         bench::printSpread("  of which the repaint", f.paintMs, "ms");
         bench::printSpread("bare ms", f.bareMs, "ms");
         bench::printSpread("ratio", f.ratio, "");
+        bench::printSpread("bare view's repaint ms", f.drawMs, "ms");
+        bench::printSpread("bare query and repaint, ratio", f.floorRatio, "");
     }
     return 0;
 }
