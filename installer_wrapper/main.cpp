@@ -1,9 +1,6 @@
 // Ravok: the self-extracting launcher of the installer suite.
 #include "installer_wrapper/frm_choose_lang_window.h"
 #include "installer_wrapper/frm_main.h"
-#include "installer_wrapper/frm_main_window.h"
-#include "installer_wrapper/frm_preview.h"
-#include "installer_wrapper/frm_wait.h"
 #include "installer_wrapper/unt_global.h"
 #include "installer_wrapper/unt_global_windows.h"
 #include "platform/forms/boxes.h"
@@ -13,18 +10,43 @@
 #include <QApplication>
 #include <QFileInfo>
 
-int main(int argc, char** argv) {
-    // The application object is left for the process's end to free: Qt's
-    // font database, on being torn down, loads the whole font configuration
-    // even when no text was ever drawn, a good part of the run of a package
-    // that shows no window. Every window and the lock are gone before.
-    QApplication& app = *new QApplication(argc, argv);
-    forms::setPresenter(presentRavokBox);
-    forms::installButtonKeys(&app);
-    untGlobal::installWindowHooks();
-    app.setQuitOnLastWindowClosed(false);
+namespace {
 
-    const QString self = QCoreApplication::applicationFilePath();
+int g_argc = 0;
+char** g_argv = nullptr;
+
+// Most runs show nothing at all: one language, no failure, the engine's own
+// windows. Qt's graphical half (the platform plugin and the rest of the
+// application object's start) costs more than everything else the launcher
+// does beside the copy, so the application object is made only when a box
+// or a window must show; the flow itself needs none.
+//
+// It is left for the process's end to free: Qt's font database, on being
+// torn down, loads the whole font configuration even when no text was ever
+// drawn. Every window and the lock are gone before.
+void startWindows() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    auto* app = new QApplication(g_argc, g_argv);
+    forms::installButtonKeys(app);
+    app->setQuitOnLastWindowClosed(false);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    g_argc = argc;
+    g_argv = argv;
+    forms::setPresenter([](const forms::BoxRequest& request) {
+        startWindows();
+        return presentRavokBox(request);
+    });
+    untGlobal::installWindowHooks(startWindows);
+    QCoreApplication::setApplicationName(kApplicationTitle);
+
+    // What the application object would give as its file: the running
+    // program, links resolved.
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     // Copies started from different paths do not exclude each other: the
     // instance is the file's path.
     platform::system::SingleInstance instance(untGlobal::ReplaceBackslashes(self, QStringLiteral("/")));
@@ -46,15 +68,14 @@ int main(int argc, char** argv) {
     TFormMain form(self);
     form.versionInfo = std::make_unique<TVersionInfo>(self);
     untGlobal::settings().applicationTitle = kApplicationTitle;
-    QApplication::setApplicationName(kApplicationTitle);
 
-    QStringList arguments = app.arguments();
-    arguments.removeFirst();
-    TFormMainWindow mainWindow(form, arguments);
-    TFormWait formWait;
-    TFormPreview formPreview;
-    mainWindow.start();
-    const int rc = app.exec();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // The main window would never be shown, so the flow runs without it; it
+    // closes every window its boxes left open on every way out.
+    form.FormCreate();
+    form.FormShow(arguments);
     form.FormDestroy();
-    return rc;
+    return 0;
 }

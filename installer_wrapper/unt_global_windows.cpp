@@ -89,20 +89,31 @@ void UpdateProgress(QProgressBar* bar, QLabel* label, qint64 value, qint64 total
         });
 }
 
-void installWindowHooks() {
+void installWindowHooks(std::function<void()> startWindows) {
     // Only the windows close here: the program's loop ends when the flow
     // returns (TFormMainWindow::start). Quitting at once would also end the
     // loop of every box still to come, such as the closing message that
-    // follows a failed extraction.
-    setCloseAllWindows([] { QApplication::closeAllWindows(); });
+    // follows a failed extraction. A run that never made its application
+    // object has no window and no cursor to change.
+    setCloseAllWindows([] {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::closeAllWindows();
+    });
     setBusyCursorHook([](bool busy) {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
         if (busy)
             QApplication::setOverrideCursor(Qt::BusyCursor);
         else
             QApplication::restoreOverrideCursor();
     });
-    setShellOpen(
-        [](const QString& target) { return QDesktopServices::openUrl(QUrl::fromUserInput(target)); });
+    setShellOpen([startWindows](const QString& target) {
+        if (startWindows)
+            startWindows();
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return false;
+        return QDesktopServices::openUrl(QUrl::fromUserInput(target));
+    });
 }
 
 } // namespace untGlobal

@@ -220,3 +220,17 @@ TEST_F(RavokProgramTest, WithNoPlaceForTheLockTheFolderIsNamedAndNothingRuns) {
     EXPECT_EQ(boxes().first()["title"].toString(), "BraskInstaller VURedidor");
     EXPECT_TRUE(engineRuns().isEmpty());
 }
+
+// A run that has nothing to ask and nothing fails shows no window, so it
+// needs no display: an unattended install over a remote shell.
+TEST_F(RavokProgramTest, ARunThatShowsNothingNeedsNoDisplay) {
+    writeFile(pkg("italiano.lng"));
+    const QString path = build();
+    QProcessEnvironment env = environment();
+    for (const char* name : {"FORMS_NONINTERACTIVE", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(name);
+    EXPECT_EQ(start(path, {}, env), 0);
+    ASSERT_EQ(engineRuns().size(), 1);
+    EXPECT_EQ(engineRuns().first()["langSetting"].toString(), "[Language]\r\nCurrentLanguage=italiano\r\n");
+    EXPECT_EQ(under(tmp()).filter("RAVOK"), QStringList());
+}
