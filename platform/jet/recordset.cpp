@@ -86,6 +86,7 @@ bool Recordset::rewindUnchanged(const QString& path, const RecordSourceQuery& qu
     } catch (const JetError&) {
         return false; // the full refresh reports what is wrong
     }
+    connection_->renew();
     cache_.clear();
     pos_ = 0;
     emit reset();
@@ -93,11 +94,25 @@ bool Recordset::rewindUnchanged(const QString& path, const RecordSourceQuery& qu
     return true;
 }
 
-void Recordset::openSet(std::unique_ptr<Connection> connection, const RecordSourceQuery& query,
-                        const QVariantList& parameters) {
+std::unique_ptr<Connection> Recordset::takeConnectionFor(const QString& path) {
+    if (!connection_ || connection_->path() != path || !sqlite3_get_autocommit(connection_->handle()) ||
+        !connection_->stillOpensItsFile())
+        return nullptr;
+    // The statements go first: they belong to the connection.
+    rowStatement_ = Statement();
+    updates_.clear();
+    std::unique_ptr<Connection> kept = std::move(connection_);
+    kept->renew();
+    return kept;
+}
+
+void Recordset::openSet(const QString& path, const RecordSourceQuery& query, const QVariantList& parameters) {
     const bool wasOpen = open_;
+    std::unique_ptr<Connection> connection = takeConnectionFor(path);
     close();
     try {
+        if (!connection)
+            connection = std::make_unique<Connection>(Connection::open(path));
         const QString keysSql = QStringLiteral("SELECT %1.rowid FROM %1 %2").arg(query.table, query.rest);
         // Taken before the keys are read: a commit in between shows as a change.
         const Source source = sourceOf(*connection, keysSql, parameters);

@@ -135,8 +135,11 @@ private:
     };
     using Row = std::vector<QVariant>;
 
-    void openSet(std::unique_ptr<Connection> connection, const RecordSourceQuery& query,
-                 const QVariantList& parameters);
+    // Runs the query on the file at path: over the set's own connection while
+    // that still opens the file and holds no transaction (a reopened file
+    // costs its schema read again), else over a new one.
+    void openSet(const QString& path, const RecordSourceQuery& query, const QVariantList& parameters);
+    std::unique_ptr<Connection> takeConnectionFor(const QString& path);
     // A refresh of the same query over data that nobody changed since its key
     // set was read finds the same rows in the same order: the set goes back to
     // its first row without the query. False when anything may have changed.

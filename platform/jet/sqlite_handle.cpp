@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 
 namespace jet {
@@ -93,6 +95,16 @@ int numberFor(int code, const QString& message) {
     return errEngine;
 }
 
+// What tells one file from another at a path, and the access it gives.
+QByteArray fileIdentity(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const std::int64_t id[] = {std::int64_t(st.st_dev), std::int64_t(st.st_ino), std::int64_t(st.st_mode),
+                               std::int64_t(st.st_uid), std::int64_t(st.st_gid)};
+    return QByteArray(reinterpret_cast<const char*>(id), sizeof id);
+}
+
 } // namespace
 
 void Connection::setBusyTimeoutMs(int ms) {
@@ -107,9 +119,13 @@ Connection Connection::open(const QString& path, Purpose purpose) {
         throw JetError(
             errCannotOpen,
             QStringLiteral("Cannot open the file '%1': you need permission to read it.").arg(path));
+    // Taken before the open: a file replaced in between then shows as
+    // another file at the next check, never the other way round.
+    QByteArray identity = fileIdentity(path);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     Connection c(db, path);
+    c.identity_ = std::move(identity);
     if (rc != SQLITE_OK)
         c.fail(rc, QStringLiteral("Cannot open the file '%1'").arg(path));
     sqlite3_extended_result_codes(db, 1);
@@ -147,6 +163,7 @@ Connection Connection::create(const QString& path) {
 
 Connection::Connection(Connection&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)),
+      identity_(std::move(other.identity_)), flushDeferred_(std::exchange(other.flushDeferred_, false)),
       begin_(std::exchange(other.begin_, nullptr)), commit_(std::exchange(other.commit_, nullptr)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
@@ -156,6 +173,8 @@ Connection& Connection::operator=(Connection&& other) noexcept {
             sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
+        identity_ = std::move(other.identity_);
+        flushDeferred_ = std::exchange(other.flushDeferred_, false);
         begin_ = std::exchange(other.begin_, nullptr);
         commit_ = std::exchange(other.commit_, nullptr);
     }
@@ -226,7 +245,21 @@ bool Connection::deferLogFlush() {
     sqlite3_finalize(stmt);
     // With a log, skipping the wait can lose the last commits to a crash of
     // the system but never corrupt the file; without one it could.
-    return logged && sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
+    flushDeferred_ =
+        logged && sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return flushDeferred_;
+}
+
+bool Connection::stillOpensItsFile() const {
+    return db_ && !identity_.isEmpty() && fileIdentity(path_) == identity_;
+}
+
+void Connection::renew() {
+    if (!db_)
+        return;
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    if (std::exchange(flushDeferred_, false))
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 }
 
 sqlite3_file* Connection::logFile() const {

@@ -42,6 +42,15 @@ public:
     const QString& path() const { return path_; }
     bool isReadOnly() const;
 
+    // True while the path still names the file this connection opened, with
+    // the access it had then: not removed, replaced or given other rights
+    // since. A connection that is not is opened again, so that it reads what
+    // the path now holds and writes only where the file allows it.
+    bool stillOpensItsFile() const;
+    // Back to how open() leaves a connection for its next user: the current
+    // busy timeout, and commits that wait for the disk again.
+    void renew();
+
     // Runs statements without results (schema scripts); throws JetError.
     void exec(const QString& sql);
 
@@ -81,6 +90,8 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    QByteArray identity_; // the opened file's device, inode, mode and owner
+    bool flushDeferred_ = false;
     // BEGIN IMMEDIATE and COMMIT, prepared once: a loop commits every row.
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
