@@ -5,11 +5,18 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
+
 namespace jet {
 
 namespace {
 
 constexpr size_t kCacheLimit = 512;
+
+std::uint64_t nextFieldsVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 [[noreturn]] void noCurrentRecord() {
     throw JetError(errNoCurrentRecord, QStringLiteral("No current record."));
@@ -27,7 +34,7 @@ QString FieldRef::name() const {
     return rs_->fieldName(index_);
 }
 
-Recordset::Recordset(QObject* parent) : QObject(parent) {}
+Recordset::Recordset(QObject* parent) : QObject(parent), fieldsVersion_(nextFieldsVersion()) {}
 Recordset::~Recordset() = default;
 
 void Recordset::close() {
@@ -38,6 +45,7 @@ void Recordset::close() {
     table_.clear();
     fields_.clear();
     byName_.clear();
+    fieldsVersion_ = nextFieldsVersion();
     keys_.clear();
     deleted_.clear();
     deletedCount_ = 0;
@@ -155,6 +163,7 @@ void Recordset::openSet(const QString& path, const RecordSourceQuery& query, con
             byName_.insert(f.name.toLower(), i);
             fields_.push_back(std::move(f));
         }
+        fieldsVersion_ = nextFieldsVersion();
         table_ = query.table;
         rowStatement_ = std::move(row);
         connection_ = std::move(connection);

@@ -73,6 +73,9 @@ public:
     int recordCount() const;
 
     int fieldCount() const { return int(fields_.size()); }
+    // Another number whenever the fields may have changed (each Refresh and
+    // close), unique among all record sets; never 0.
+    std::uint64_t fieldsVersion() const { return fieldsVersion_; }
     QString fieldName(int index) const;
     // -1 when no field has that name (matched without regard to case).
     int fieldIndex(const QString& name) const;
@@ -156,6 +159,7 @@ private:
     std::unique_ptr<Connection> connection_;
     QString table_;
     std::vector<FieldInfo> fields_;
+    std::uint64_t fieldsVersion_;
     QHash<QString, int> byName_; // lower-case name -> index
     std::vector<std::int64_t> keys_;
     std::vector<bool> deleted_;

@@ -176,7 +176,8 @@ TEST_F(JetErrors, AReadOnlyFileIsReadButNotWritten) {
 // path still names the file it opened, with the same rights: a refresh reads
 // what the path holds now, whether or not the query changed.
 TEST_F(JetErrors, ARefreshReadsTheFileNowAtItsPath) {
-    const char* const sources[] = {"SELECT * FROM MESSAGGI WHERE TIPO=1", "SELECT * FROM MESSAGGI ORDER BY TIPO"};
+    const char* const sources[] = {"SELECT * FROM MESSAGGI WHERE TIPO=1",
+                                   "SELECT * FROM MESSAGGI ORDER BY TIPO"};
     for (const char* second : sources) {
         const QString path = dbsms();
         exec(path, "INSERT INTO MESSAGGI (TIPO, DESTINATARIO) VALUES (1, 'Anna')");
