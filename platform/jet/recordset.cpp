@@ -3,7 +3,6 @@
 #include "platform/jet/jet_error.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <atomic>
 
@@ -67,14 +66,7 @@ Recordset::Source Recordset::sourceOf(const Connection& c, const QString& sql,
     if (version.step())
         s.dataVersion = version.columnInt64(0);
     s.changes = sqlite3_total_changes64(c.handle());
-    struct stat st {};
-    if (::stat(c.path().toLocal8Bit().constData(), &st) == 0) {
-        const std::int64_t stamp[] = {std::int64_t(st.st_dev),         std::int64_t(st.st_ino),
-                                      std::int64_t(st.st_size),        std::int64_t(st.st_mode),
-                                      std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec),
-                                      std::int64_t(st.st_ctim.tv_sec), std::int64_t(st.st_ctim.tv_nsec)};
-        s.file = QByteArray(reinterpret_cast<const char*>(stamp), sizeof stamp);
-    }
+    s.file = fileStamp(c.path());
     return s;
 }
 

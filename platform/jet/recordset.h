@@ -182,7 +182,7 @@ private:
         QVariantList parameters;
         std::int64_t dataVersion = -1; // commits of other connections
         std::int64_t changes = -1;     // writes through this one
-        QByteArray file;               // the file's identity, size and times
+        QByteArray file;               // its fileStamp
     };
     Source source_;
     static Source sourceOf(const Connection& c, const QString& sql, const QVariantList& parameters);

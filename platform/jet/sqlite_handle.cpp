@@ -95,17 +95,19 @@ int numberFor(int code, const QString& message) {
     return errEngine;
 }
 
-// What tells one file from another at a path, and the access it gives.
-QByteArray fileIdentity(const QString& path) {
+} // namespace
+
+QByteArray fileStamp(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    const std::int64_t id[] = {std::int64_t(st.st_dev), std::int64_t(st.st_ino), std::int64_t(st.st_mode),
-                               std::int64_t(st.st_uid), std::int64_t(st.st_gid)};
-    return QByteArray(reinterpret_cast<const char*>(id), sizeof id);
+    const std::int64_t stamp[] = {std::int64_t(st.st_dev),         std::int64_t(st.st_ino),
+                                  std::int64_t(st.st_size),        std::int64_t(st.st_mode),
+                                  std::int64_t(st.st_uid),         std::int64_t(st.st_gid),
+                                  std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec),
+                                  std::int64_t(st.st_ctim.tv_sec), std::int64_t(st.st_ctim.tv_nsec)};
+    return QByteArray(reinterpret_cast<const char*>(stamp), sizeof stamp);
 }
-
-} // namespace
 
 void Connection::setBusyTimeoutMs(int ms) {
     busyTimeoutMs = ms;
@@ -121,11 +123,11 @@ Connection Connection::open(const QString& path, Purpose purpose) {
             QStringLiteral("Cannot open the file '%1': you need permission to read it.").arg(path));
     // Taken before the open: a file replaced in between then shows as
     // another file at the next check, never the other way round.
-    QByteArray identity = fileIdentity(path);
+    QByteArray stamp = fileStamp(path);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     Connection c(db, path);
-    c.identity_ = std::move(identity);
+    c.stamp_ = std::move(stamp);
     if (rc != SQLITE_OK)
         c.fail(rc, QStringLiteral("Cannot open the file '%1'").arg(path));
     sqlite3_extended_result_codes(db, 1);
@@ -162,8 +164,8 @@ Connection Connection::create(const QString& path) {
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)),
-      identity_(std::move(other.identity_)), flushDeferred_(std::exchange(other.flushDeferred_, false)),
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)), stamp_(std::move(other.stamp_)),
+      flushDeferred_(std::exchange(other.flushDeferred_, false)),
       begin_(std::exchange(other.begin_, nullptr)), commit_(std::exchange(other.commit_, nullptr)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
@@ -173,7 +175,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
             sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
-        identity_ = std::move(other.identity_);
+        stamp_ = std::move(other.stamp_);
         flushDeferred_ = std::exchange(other.flushDeferred_, false);
         begin_ = std::exchange(other.begin_, nullptr);
         commit_ = std::exchange(other.commit_, nullptr);
@@ -251,7 +253,7 @@ bool Connection::deferLogFlush() {
 }
 
 bool Connection::stillOpensItsFile() const {
-    return db_ && !identity_.isEmpty() && fileIdentity(path_) == identity_;
+    return db_ && !stamp_.isEmpty() && fileStamp(path_) == stamp_;
 }
 
 void Connection::renew() {
