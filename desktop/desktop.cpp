@@ -288,8 +288,9 @@ void Desktop::calcola(int TIPO) {
     }
     if (TIPO < 2 || TIPO > 4)
         return;
+    // The record set knows its count from its key set: no walk to its last
+    // row, which the grids would select and scroll to on the way.
     qint64 n = 0;
-    ignoringErrors([&] { MSG.recordset().moveLast(); });
     ignoringErrors([&] { n = MSG.recordset().recordCount(); });
     ignoringErrors([&] { MSG.refresh(); });
     setNode(TIPO, n);

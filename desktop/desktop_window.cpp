@@ -4,6 +4,7 @@
 #include "desktop/account_window.h"
 #include "desktop/common/module1.h"
 #include "desktop/parametri_window.h"
+#include "platform/forms/grid_style.h"
 #include "platform/forms/twips.h"
 
 #include <QAbstractItemView>
@@ -113,6 +114,7 @@ DesktopWindow::~DesktopWindow() {
 
 QTableView* DesktopWindow::makeGrid(QWidget* pane, MessageGrid grid) {
     auto* view = new QTableView(pane);
+    forms::useGridStyle(view);
     auto* model = new MessageGridModel(logic_.MSG, grid, view);
     model->setDeferredPicture(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     view->setModel(model);

@@ -63,27 +63,25 @@ MessageGridModel::MessageGridModel(jet::DataControl& msg, MessageGrid grid, QObj
     }
 }
 
-QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
-        return {};
-    if (index.column() == tipoInvioColumn_) {
+QVariant MessageGridModel::cellData(const Cell& cell, int role) const {
+    const int column = cell.index().column();
+    if (column == tipoInvioColumn_) {
         // The value list shows a picture for a deferred message and nothing
         // for an immediate one; the window supplies the picture.
-        const bool deferred = rawValue(index.row(), index.column()).toInt() == 1;
         if (role == Qt::DisplayRole)
             return QString();
         if (role == Qt::UserRole)
-            return deferred;
+            return cell.value().toInt() == 1;
         if (role == Qt::DecorationRole)
-            return deferred ? deferredPicture_ : QVariant();
+            return cell.value().toInt() == 1 ? deferredPicture_ : QVariant();
     }
-    if (index.column() == statoColumn_ && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
-        const auto colours = statoColours(rawValue(index.row(), index.column()).toString());
+    if (column == statoColumn_ && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
+        const auto colours = statoColours(cell.value().toString());
         if (!colours)
             return {};
         return role == Qt::BackgroundRole ? colours->background : colours->text;
     }
-    return jet::DataGridModel::data(index, role);
+    return jet::DataGridModel::cellData(cell, role);
 }
 
 } // namespace desktop

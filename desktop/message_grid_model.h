@@ -28,8 +28,6 @@ class MessageGridModel : public jet::DataGridModel {
 public:
     MessageGridModel(jet::DataControl& msg, MessageGrid grid, QObject* parent = nullptr);
 
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
     MessageGrid grid() const { return grid_; }
     // The picture a deferred message shows in the TIPOINVIO column (an icon
     // the window gives).
@@ -38,6 +36,9 @@ public:
     int tipoInvioColumn() const { return tipoInvioColumn_; }
     // The "Stato" column, -1 when the grid has none.
     int statoColumn() const { return statoColumn_; }
+
+protected:
+    QVariant cellData(const Cell& cell, int role) const override;
 
 private:
     MessageGrid grid_;

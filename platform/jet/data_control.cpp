@@ -31,8 +31,7 @@ void DataControl::refresh() {
             emit refreshed();
             return;
         }
-        auto connection = std::make_unique<Connection>(Connection::open(databaseName_));
-        recordset_.openSet(std::move(connection), query, parameters_);
+        recordset_.openSet(databaseName_, query, parameters_);
     } catch (const JetError&) {
         recordset_.close();
         emit recordset_.reset();

@@ -32,6 +32,7 @@ DataGridModel::DataGridModel(DataControl& control, QObject* parent)
 void DataGridModel::setColumns(const QList<Column>& columns) {
     beginResetModel();
     columns_ = columns;
+    fieldsSeen_ = 0;
     endResetModel();
 }
 
@@ -96,7 +97,15 @@ int DataGridModel::fieldIndexOf(int column) const {
         return column;
     if (column < 0 || column >= columns_.size())
         return -1;
-    return records().fieldIndex(columns_[column].field);
+    // Looked up by name once per Refresh, not for every cell painted.
+    const Recordset& rs = records();
+    if (fieldsSeen_ != rs.fieldsVersion()) {
+        fieldOf_.clear();
+        for (const Column& c : columns_)
+            fieldOf_.push_back(rs.fieldIndex(c.field));
+        fieldsSeen_ = rs.fieldsVersion();
+    }
+    return fieldOf_[size_t(column)];
 }
 
 QVariant DataGridModel::rawValue(int row, int column) const {
@@ -125,17 +134,33 @@ QString DataGridModel::displayText(const QVariant& value) {
     }
 }
 
+const QVariant& DataGridModel::Cell::value() const {
+    if (!value_)
+        value_ = model_.rawValue(index_.row(), index_.column());
+    return *value_;
+}
+
+QVariant DataGridModel::cellData(const Cell& cell, int role) const {
+    if (role == Qt::DisplayRole) {
+        if (records().isDeletedAt(cell.index().row()))
+            return QStringLiteral("#Eliminato");
+        return displayText(cell.value());
+    }
+    if (role == Qt::EditRole)
+        return cell.value();
+    return {};
+}
+
 QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    if (role == Qt::DisplayRole) {
-        if (records().isDeletedAt(index.row()))
-            return QStringLiteral("#Eliminato");
-        return displayText(rawValue(index.row(), index.column()));
-    }
-    if (role == Qt::EditRole)
-        return rawValue(index.row(), index.column());
-    return {};
+    return cellData(Cell(*this, index), role);
+}
+
+void DataGridModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+    const Cell cell(*this, index);
+    for (QModelRoleData& r : roleDataSpan)
+        r.setData(index.isValid() ? cellData(cell, r.role()) : QVariant());
 }
 
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -3,13 +3,19 @@
 #include "platform/jet/jet_error.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
+
+#include <atomic>
 
 namespace jet {
 
 namespace {
 
 constexpr size_t kCacheLimit = 512;
+
+std::uint64_t nextFieldsVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 [[noreturn]] void noCurrentRecord() {
     throw JetError(errNoCurrentRecord, QStringLiteral("No current record."));
@@ -27,7 +33,7 @@ QString FieldRef::name() const {
     return rs_->fieldName(index_);
 }
 
-Recordset::Recordset(QObject* parent) : QObject(parent) {}
+Recordset::Recordset(QObject* parent) : QObject(parent), fieldsVersion_(nextFieldsVersion()) {}
 Recordset::~Recordset() = default;
 
 void Recordset::close() {
@@ -38,6 +44,7 @@ void Recordset::close() {
     table_.clear();
     fields_.clear();
     byName_.clear();
+    fieldsVersion_ = nextFieldsVersion();
     keys_.clear();
     deleted_.clear();
     deletedCount_ = 0;
@@ -59,14 +66,7 @@ Recordset::Source Recordset::sourceOf(const Connection& c, const QString& sql,
     if (version.step())
         s.dataVersion = version.columnInt64(0);
     s.changes = sqlite3_total_changes64(c.handle());
-    struct stat st {};
-    if (::stat(c.path().toLocal8Bit().constData(), &st) == 0) {
-        const std::int64_t stamp[] = {std::int64_t(st.st_dev),         std::int64_t(st.st_ino),
-                                      std::int64_t(st.st_size),        std::int64_t(st.st_mode),
-                                      std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec),
-                                      std::int64_t(st.st_ctim.tv_sec), std::int64_t(st.st_ctim.tv_nsec)};
-        s.file = QByteArray(reinterpret_cast<const char*>(stamp), sizeof stamp);
-    }
+    s.file = fileStamp(c.path());
     return s;
 }
 
@@ -86,6 +86,7 @@ bool Recordset::rewindUnchanged(const QString& path, const RecordSourceQuery& qu
     } catch (const JetError&) {
         return false; // the full refresh reports what is wrong
     }
+    connection_->renew();
     cache_.clear();
     pos_ = 0;
     emit reset();
@@ -93,11 +94,25 @@ bool Recordset::rewindUnchanged(const QString& path, const RecordSourceQuery& qu
     return true;
 }
 
-void Recordset::openSet(std::unique_ptr<Connection> connection, const RecordSourceQuery& query,
-                        const QVariantList& parameters) {
+std::unique_ptr<Connection> Recordset::takeConnectionFor(const QString& path) {
+    if (!connection_ || connection_->path() != path || !sqlite3_get_autocommit(connection_->handle()) ||
+        !connection_->stillOpensItsFile())
+        return nullptr;
+    // The statements go first: they belong to the connection.
+    rowStatement_ = Statement();
+    updates_.clear();
+    std::unique_ptr<Connection> kept = std::move(connection_);
+    kept->renew();
+    return kept;
+}
+
+void Recordset::openSet(const QString& path, const RecordSourceQuery& query, const QVariantList& parameters) {
     const bool wasOpen = open_;
+    std::unique_ptr<Connection> connection = takeConnectionFor(path);
     close();
     try {
+        if (!connection)
+            connection = std::make_unique<Connection>(Connection::open(path));
         const QString keysSql = QStringLiteral("SELECT %1.rowid FROM %1 %2").arg(query.table, query.rest);
         // Taken before the keys are read: a commit in between shows as a change.
         const Source source = sourceOf(*connection, keysSql, parameters);
@@ -140,6 +155,7 @@ void Recordset::openSet(std::unique_ptr<Connection> connection, const RecordSour
             byName_.insert(f.name.toLower(), i);
             fields_.push_back(std::move(f));
         }
+        fieldsVersion_ = nextFieldsVersion();
         table_ = query.table;
         rowStatement_ = std::move(row);
         connection_ = std::move(connection);

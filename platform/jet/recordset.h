@@ -73,6 +73,9 @@ public:
     int recordCount() const;
 
     int fieldCount() const { return int(fields_.size()); }
+    // Another number whenever the fields may have changed (each Refresh and
+    // close), unique among all record sets; never 0.
+    std::uint64_t fieldsVersion() const { return fieldsVersion_; }
     QString fieldName(int index) const;
     // -1 when no field has that name (matched without regard to case).
     int fieldIndex(const QString& name) const;
@@ -135,8 +138,11 @@ private:
     };
     using Row = std::vector<QVariant>;
 
-    void openSet(std::unique_ptr<Connection> connection, const RecordSourceQuery& query,
-                 const QVariantList& parameters);
+    // Runs the query on the file at path: over the set's own connection while
+    // that still opens the file and holds no transaction (a reopened file
+    // costs its schema read again), else over a new one.
+    void openSet(const QString& path, const RecordSourceQuery& query, const QVariantList& parameters);
+    std::unique_ptr<Connection> takeConnectionFor(const QString& path);
     // A refresh of the same query over data that nobody changed since its key
     // set was read finds the same rows in the same order: the set goes back to
     // its first row without the query. False when anything may have changed.
@@ -153,6 +159,7 @@ private:
     std::unique_ptr<Connection> connection_;
     QString table_;
     std::vector<FieldInfo> fields_;
+    std::uint64_t fieldsVersion_;
     QHash<QString, int> byName_; // lower-case name -> index
     std::vector<std::int64_t> keys_;
     std::vector<bool> deleted_;
@@ -175,7 +182,7 @@ private:
         QVariantList parameters;
         std::int64_t dataVersion = -1; // commits of other connections
         std::int64_t changes = -1;     // writes through this one
-        QByteArray file;               // the file's identity, size and times
+        QByteArray file;               // its fileStamp
     };
     Source source_;
     static Source sourceOf(const Connection& c, const QString& sql, const QVariantList& parameters);

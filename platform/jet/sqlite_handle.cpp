@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 
 namespace jet {
@@ -95,6 +97,18 @@ int numberFor(int code, const QString& message) {
 
 } // namespace
 
+QByteArray fileStamp(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const std::int64_t stamp[] = {std::int64_t(st.st_dev),         std::int64_t(st.st_ino),
+                                  std::int64_t(st.st_size),        std::int64_t(st.st_mode),
+                                  std::int64_t(st.st_uid),         std::int64_t(st.st_gid),
+                                  std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec),
+                                  std::int64_t(st.st_ctim.tv_sec), std::int64_t(st.st_ctim.tv_nsec)};
+    return QByteArray(reinterpret_cast<const char*>(stamp), sizeof stamp);
+}
+
 void Connection::setBusyTimeoutMs(int ms) {
     busyTimeoutMs = ms;
 }
@@ -107,9 +121,13 @@ Connection Connection::open(const QString& path, Purpose purpose) {
         throw JetError(
             errCannotOpen,
             QStringLiteral("Cannot open the file '%1': you need permission to read it.").arg(path));
+    // Taken before the open: a file replaced in between then shows as
+    // another file at the next check, never the other way round.
+    QByteArray stamp = fileStamp(path);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     Connection c(db, path);
+    c.stamp_ = std::move(stamp);
     if (rc != SQLITE_OK)
         c.fail(rc, QStringLiteral("Cannot open the file '%1'").arg(path));
     sqlite3_extended_result_codes(db, 1);
@@ -146,7 +164,8 @@ Connection Connection::create(const QString& path) {
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)),
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)), stamp_(std::move(other.stamp_)),
+      flushDeferred_(std::exchange(other.flushDeferred_, false)),
       begin_(std::exchange(other.begin_, nullptr)), commit_(std::exchange(other.commit_, nullptr)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
@@ -156,6 +175,8 @@ Connection& Connection::operator=(Connection&& other) noexcept {
             sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
+        stamp_ = std::move(other.stamp_);
+        flushDeferred_ = std::exchange(other.flushDeferred_, false);
         begin_ = std::exchange(other.begin_, nullptr);
         commit_ = std::exchange(other.commit_, nullptr);
     }
@@ -226,7 +247,21 @@ bool Connection::deferLogFlush() {
     sqlite3_finalize(stmt);
     // With a log, skipping the wait can lose the last commits to a crash of
     // the system but never corrupt the file; without one it could.
-    return logged && sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
+    flushDeferred_ =
+        logged && sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return flushDeferred_;
+}
+
+bool Connection::stillOpensItsFile() const {
+    return db_ && !stamp_.isEmpty() && fileStamp(path_) == stamp_;
+}
+
+void Connection::renew() {
+    if (!db_)
+        return;
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    if (std::exchange(flushDeferred_, false))
+        sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 }
 
 sqlite3_file* Connection::logFile() const {

@@ -42,6 +42,16 @@ public:
     const QString& path() const { return path_; }
     bool isReadOnly() const;
 
+    // True while the path names the file this connection opened, unchanged
+    // since (commits still in the write-ahead log leave it as it was): not
+    // removed, replaced, written or given other rights. A connection that is
+    // not is opened again, so that it reads what the path now holds and
+    // writes only where the file allows it.
+    bool stillOpensItsFile() const;
+    // Back to how open() leaves a connection for its next user: the current
+    // busy timeout, and commits that wait for the disk again.
+    void renew();
+
     // Runs statements without results (schema scripts); throws JetError.
     void exec(const QString& sql);
 
@@ -81,10 +91,16 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    QByteArray stamp_; // fileStamp of the path, taken before the open
+    bool flushDeferred_ = false;
     // BEGIN IMMEDIATE and COMMIT, prepared once: a loop commits every row.
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
 };
+
+// What tells one state of the file at a path from another: its device,
+// inode, size, rights, owner and times; empty when there is no file.
+QByteArray fileStamp(const QString& path);
 
 // One prepared statement: the only owner of its handle, finalized with it.
 // The connection must outlive it.

@@ -419,6 +419,19 @@ TEST_F(DesktopFixture, MessageGridsShowTheirColumnsColoursAndDeferredPicture) {
     EXPECT_EQ(sent.data(sent.index(0, 2), Qt::DecorationRole).toString(), "picture");
     EXPECT_FALSE(sent.data(sent.index(1, 2), Qt::DecorationRole).isValid());
     EXPECT_EQ(sent.data(sent.index(0, 2)).toString(), "");
+    // What a delegate asks for at once is what it would get one by one.
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < sent.columnCount(); ++column) {
+            std::vector<QModelRoleData> at;
+            for (int role : {int(Qt::FontRole), int(Qt::TextAlignmentRole), int(Qt::ForegroundRole),
+                             int(Qt::CheckStateRole), int(Qt::DecorationRole), int(Qt::DisplayRole),
+                             int(Qt::BackgroundRole), int(Qt::UserRole)})
+                at.emplace_back(role);
+            sent.multiData(sent.index(row, column), at);
+            for (const QModelRoleData& d : at)
+                EXPECT_EQ(d.data(), sent.data(sent.index(row, column), d.role()))
+                    << "row " << row << " column " << column << " role " << d.role();
+        }
 
     MessageGridModel outbox(desk->MSG, MessageGrid::sms1);
     EXPECT_EQ(outbox.columnCount(), 7);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -292,6 +293,46 @@ TEST_F(Windows, MainWindowLoadsLaysOutAndSwitchesFolders) {
     w.close();
     EXPECT_FALSE(w.logic().gatewayLoaded());
     EXPECT_EQ(boxes.count(), 0);
+}
+
+// Each folder's grid, with long texts cut, pictures, coloured states and the
+// selected row, is drawn pixel for pixel as the application's style draws it.
+TEST_F(Windows, FolderGridsLookAsInTheApplicationStyle) {
+    jet::Connection c = jet::Connection::open(dir.file("DBSMS.MDB"));
+    c.exec("BEGIN");
+    const char* const states[] = {"Consegnato", "Respinto", "Inviato", "Altro", ""};
+    for (int i = 0; i < 60; ++i)
+        c.exec(QStringLiteral("INSERT INTO MESSAGGI (DATA, DESTINATARIO, CELLULARE, TESTO, MITTENTE, TIPO, "
+                              "TIPOINVIO, STATO, ERRINVIO) VALUES ('2024-03-%1 10:%2:00', 'Destinatario %3', "
+                              "'+39333%3', '%4', 'Studio', %5, %6, '%7', 0)")
+                   .arg(i % 28 + 1, 2, 10, QChar('0'))
+                   .arg(i, 2, 10, QChar('0'))
+                   .arg(i * 97)
+                   .arg(i % 4 ? QString(20 + i * 3, QChar(u'a' + i % 26)) : QStringLiteral("due\nrighe"))
+                   .arg(i % 3 + 1)
+                   .arg(i % 2)
+                   .arg(QString::fromLatin1(states[i % 5])));
+    c.exec("COMMIT");
+    FakeGateway gw;
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = [&] { return gw.control; };
+    ASSERT_TRUE(w.load());
+    w.show();
+    QApplication::processEvents();
+    const std::pair<int, QTableView*> folders[] = {{2, w.sms1}, {3, w.SMS3}, {4, w.sms2}};
+    for (const auto& [node, grid] : folders) {
+        w.logic().nodeClick(node);
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->isVisible()) << node;
+        ASSERT_GT(grid->model()->rowCount(), 10) << node;
+        const QImage styled = grid->grab().toImage();
+        QStyle* own = grid->style();
+        grid->setStyle(nullptr);
+        QApplication::processEvents();
+        EXPECT_NE(grid->style(), own);
+        EXPECT_EQ(grid->grab().toImage(), styled) << node;
+        grid->setStyle(own);
+    }
 }
 
 TEST_F(Windows, ShortcutBarGroupsSwitchPanesAndEsciClosesTheWindow) {

@@ -83,6 +83,43 @@ TEST_F(GridModelTest, TheSelectedRowIsTheCurrentRowBothWays) {
     EXPECT_FALSE(selection.hasSelection());
 }
 
+// The roles a delegate asks for at once give what it would get one by one,
+// and the chosen columns follow the fields of each new record source.
+TEST_F(GridModelTest, ManyRolesAtOnceMatchOneByOneAcrossRefreshes) {
+    DataControl msg;
+    DataGridModel model(msg);
+    model.setColumns({{"STATO", "Stato"}, {"DATA", "Inviato"}, {"DESTINATARIO", "Destinatario"}});
+    const int roles[] = {Qt::FontRole,       Qt::TextAlignmentRole, Qt::ForegroundRole, Qt::CheckStateRole,
+                         Qt::DecorationRole, Qt::DisplayRole,       Qt::BackgroundRole, Qt::EditRole};
+    auto expectSame = [&](const char* what) {
+        for (int row : {0, 1, 2, model.rowCount() - 1})
+            for (int column = 0; column < model.columnCount(); ++column) {
+                std::vector<QModelRoleData> at;
+                for (int role : roles)
+                    at.emplace_back(role);
+                model.multiData(model.index(row, column), at);
+                for (const QModelRoleData& d : at)
+                    EXPECT_EQ(d.data(), model.data(model.index(row, column), d.role()))
+                        << what << " row " << row << " column " << column << " role " << d.role();
+            }
+    };
+    bind(msg, path, "SELECT DESTINATARIO, DATA, STATO FROM MESSAGGI WHERE TIPO=1 ORDER BY DATA DESC");
+    expectSame("first source");
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), "N0998");
+    msg.recordset().moveTo(1);
+    msg.recordset().deleteRecord();
+    expectSame("a deleted row");
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), "#Eliminato");
+    bind(msg, path, "SELECT STATO, DESTINATARIO FROM MESSAGGI WHERE TIPO=2 ORDER BY DATA DESC");
+    expectSame("second source");
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), "N0999");
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "Inviato");
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), ""); // no such field now
+    std::vector<QModelRoleData> invalid{QModelRoleData(Qt::DisplayRole)};
+    model.multiData({}, invalid);
+    EXPECT_FALSE(invalid[0].data().isValid());
+}
+
 TEST_F(GridModelTest, AnAppendedRowJoinsTheGrid) {
     DataControl msg;
     DataGridModel model(msg);

@@ -3,6 +3,8 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 using namespace jet;
 
 class JetErrors : public JetFixture {
@@ -166,6 +168,64 @@ TEST_F(JetErrors, AReadOnlyFileIsReadButNotWritten) {
         } catch (const JetError& e) {
             EXPECT_EQ(e.number(), errReadOnly) << e.what();
             EXPECT_TRUE(e.text().contains(path)) << e.what();
+        }
+    });
+}
+
+// A control keeps its connection from one refresh to the next only while the
+// path still names the file it opened, with the same rights: a refresh reads
+// what the path holds now, whether or not the query changed.
+TEST_F(JetErrors, ARefreshReadsTheFileNowAtItsPath) {
+    const char* const sources[] = {"SELECT * FROM MESSAGGI WHERE TIPO=1",
+                                   "SELECT * FROM MESSAGGI ORDER BY TIPO"};
+    for (const char* second : sources) {
+        const QString path = dbsms();
+        exec(path, "INSERT INTO MESSAGGI (TIPO, DESTINATARIO) VALUES (1, 'Anna')");
+        const QString other = makeDb("OTHER.MDB", "dbsms.sql");
+        exec(other, "INSERT INTO MESSAGGI (TIPO, DESTINATARIO) VALUES (1, 'Zeno')");
+        exec(other, "INSERT INTO MESSAGGI (TIPO, DESTINATARIO) VALUES (1, 'Ugo')");
+        DataControl dc;
+        bind(dc, path, "SELECT * FROM MESSAGGI WHERE TIPO=1");
+        ASSERT_EQ(dc.recordset().recordCount(), 1);
+
+        // Another database moved over it (a backup put back).
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        dc.setRecordSource(QString::fromLatin1(second));
+        dc.refresh();
+        EXPECT_EQ(column(dc.recordset(), "DESTINATARIO"), QStringList({"Zeno", "Ugo"})) << second;
+
+        // A file that is no database moved over it.
+        const QString junk = dir.file("JUNK.MDB");
+        {
+            QFile f(junk);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        }
+        ASSERT_EQ(::rename(QFile::encodeName(junk).constData(), QFile::encodeName(path).constData()), 0);
+        EXPECT_EQ(refreshError(dc).number(), errUnrecognizedFormat) << second;
+        EXPECT_TRUE(dc.recordset().eof());
+        QFile::remove(path);
+        QFile::remove(path + "-wal");
+        QFile::remove(path + "-shm");
+    }
+    // Made read-only since the last refresh: read, no longer written.
+    test_support::runUnprivileged(dir.path(), [&] {
+        const QString own = makeDb("OWN.MDB", "dbsms.sql");
+        exec(own, "INSERT INTO MESSAGGI (TIPO) VALUES (1)");
+        DataControl dc;
+        bind(dc, own, "SELECT * FROM MESSAGGI WHERE TIPO=1");
+        ASSERT_FALSE(dc.isReadOnly());
+        QFile::setPermissions(own, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        dc.refresh();
+        EXPECT_TRUE(dc.isReadOnly());
+        EXPECT_EQ(dc.recordset().recordCount(), 1);
+        dc.recordset().edit();
+        dc.recordset().setField("TIPO", 2);
+        try {
+            dc.recordset().update();
+            ADD_FAILURE() << "a file made read-only was written";
+        } catch (const JetError& e) {
+            EXPECT_EQ(e.number(), errReadOnly) << e.what();
         }
     });
 }

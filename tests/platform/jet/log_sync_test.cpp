@@ -38,9 +38,13 @@ TEST_F(LogSyncTest, WritesThatSkipTheDiskAreSeenAtOnceAndSyncedOnRequest) {
         EXPECT_TRUE(sync.wait());
         rs.moveNext();
     }
-    // A new Refresh waits for the disk again.
+    // A new Refresh waits for the disk again, whether it reads the keys anew
+    // or keeps them.
     dc.refresh();
     EXPECT_EQ(synchronous(*dc.recordset().connection()), 2) << "FULL";
+    ASSERT_TRUE(rs.deferLogFlush());
+    dc.refresh();
+    EXPECT_EQ(synchronous(*dc.recordset().connection()), 2) << "FULL, over unchanged data";
 }
 
 TEST_F(LogSyncTest, AFileWithoutALogCannotSkipTheDisk) {
