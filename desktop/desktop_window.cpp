@@ -96,6 +96,15 @@ DesktopWindow::DesktopWindow(const QString& programFolder, QWidget* splash, QWid
         else
             syncThrottle_.flush();
     });
+    connect(&logic_, &Desktop::progressChanged, this, [this] {
+        if (!progressShown_)
+            return;
+        // A bar that goes away does so at once.
+        if (logic_.loopRunning() && logic_.progressVisible())
+            syncThrottle_.request();
+        else
+            syncThrottle_.flush();
+    });
     resize(forms::boundedToScreen(this, QSize(twipsToPixelsX(11880), twipsToPixelsY(7470) +
                                                                          menuBar()->sizeHint().height() +
                                                                          statusBar()->sizeHint().height())));
