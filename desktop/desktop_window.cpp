@@ -216,6 +216,8 @@ void DesktopWindow::buildWidgets() {
 
     fbarra = new QFrame(client);
     fbarra->setFrameShape(QFrame::StyledPanel);
+    // It lies over the toolbar, which must not show through around the bar.
+    fbarra->setAutoFillBackground(true);
     barra = new QProgressBar(fbarra);
     barra->setGeometry(8, 8, 300, 20);
     fbarra->setGeometry(twipsToPixelsX(3000), twipsToPixelsY(420), 320, 36);
@@ -360,6 +362,16 @@ void DesktopWindow::sync() {
         panel3Picture->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(16, 16, Qt::KeepAspectRatio));
         panel3Picture->setVisible(!picture.isNull());
     }
+}
+
+void DesktopWindow::refreshShown() {
+    sync();
+    // A panel's new text has the status bar lay out and repaint all its
+    // panels, in an event Qt posts: taken now, that repaint is the same as
+    // the bar's below, which is immediate and paints all that changed.
+    QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
+    if (progressShown_)
+        showProgress();
 }
 
 void DesktopWindow::fitGrids() {

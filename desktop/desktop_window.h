@@ -131,13 +131,9 @@ private:
     Desktop logic_;
     // While a loop runs the panels and the progress bar change at every row.
     // One throttle shows both, so the window repaints once an interval, not
-    // once for each of them. The bar comes last: its own immediate repaint
-    // then paints the panels' changes with it.
-    forms::UpdateThrottle syncThrottle_{[this] {
-        sync();
-        if (progressShown_)
-            showProgress();
-    }};
+    // once for each of them (see refreshShown).
+    forms::UpdateThrottle syncThrottle_{[this] { refreshShown(); }};
+    void refreshShown();
     // The logic's progress on fbarra, while a send or refresh click runs
     // (desktop_messages_slots.cpp).
     class ProgressWiring;

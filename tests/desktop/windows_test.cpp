@@ -14,10 +14,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -292,6 +294,29 @@ TEST_F(Windows, MainWindowLoadsLaysOutAndSwitchesFolders) {
     w.close();
     EXPECT_FALSE(w.logic().gatewayLoaded());
     EXPECT_EQ(boxes.count(), 0);
+}
+
+// The progress frame lies over the toolbar's buttons: around its bar it
+// shows its own background, not the buttons under it.
+TEST_F(Windows, TheProgressFrameHidesTheToolbarUnderIt) {
+    FakeGateway gw;
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = [&] { return gw.control; };
+    ASSERT_TRUE(w.load());
+    w.show();
+    w.fbarra->show();
+    QApplication::processEvents();
+    const QRect frame(w.fbarra->mapTo(&w, QPoint()), w.fbarra->size());
+    ASSERT_TRUE(frame.intersects(QRect(w.MyButton4->mapTo(&w, QPoint()), w.MyButton4->size())));
+    const QImage shot = w.grab(frame).toImage();
+    const QRect inside = w.fbarra->rect().adjusted(3, 3, -3, -3);
+    const QRect bar = w.barra->geometry().adjusted(-1, -1, 1, 1);
+    const QRgb background = w.fbarra->palette().color(QPalette::Window).rgb();
+    int other = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            other += !bar.contains(x, y) && shot.pixel(x, y) != background;
+    EXPECT_EQ(other, 0);
 }
 
 TEST_F(Windows, ShortcutBarGroupsSwitchPanesAndEsciClosesTheWindow) {
