@@ -90,20 +90,16 @@ DesktopWindow::DesktopWindow(const QString& programFolder, QWidget* splash, QWid
     buildMenus();
     logic_.passwordPrompt = [this] { return PASSWORD_Show(); };
     logic_.filtroRub = [this] { filtro_rub(); };
-    connect(&logic_, &Desktop::changed, this, [this] {
-        if (logic_.loopRunning())
-            syncThrottle_.request();
-        else
-            syncThrottle_.flush();
-    });
+    connect(&logic_, &Desktop::changed, this, [this] { follow(logic_.loopRunning()); });
     connect(&logic_, &Desktop::progressChanged, this, [this] {
-        if (!progressShown_)
-            return;
         // A bar that goes away does so at once.
-        if (logic_.loopRunning() && logic_.progressVisible())
-            syncThrottle_.request();
-        else
-            syncThrottle_.flush();
+        if (progressShown_)
+            follow(logic_.loopRunning() && logic_.progressVisible());
+    });
+    // The refreshes of a loop that waits for the disk go there, off its way.
+    connect(&logic_, &Desktop::loopWaits, this, [this] {
+        loopWaits_ = true;
+        syncThrottle_.runIfDue();
     });
     resize(forms::boundedToScreen(this, QSize(twipsToPixelsX(11880), twipsToPixelsY(7470) +
                                                                          menuBar()->sizeHint().height() +
@@ -364,14 +360,28 @@ void DesktopWindow::sync() {
     }
 }
 
+void DesktopWindow::follow(bool throttled) {
+    if (!throttled) {
+        loopWaits_ = false;
+        syncThrottle_.flush();
+    } else if (loopWaits_) {
+        syncThrottle_.defer();
+    } else {
+        syncThrottle_.request();
+    }
+}
+
 void DesktopWindow::refreshShown() {
     sync();
     // A panel's new text has the status bar lay out and repaint all its
     // panels, in an event Qt posts: taken now, that repaint is the same as
-    // the bar's below, which is immediate and paints all that changed.
+    // the bar's, which is immediate and paints all that changed.
     QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
     if (progressShown_)
         showProgress();
+    // And what the bar did not paint is painted now too, not in the next
+    // turn of the loop, which Qt would post it to.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void DesktopWindow::fitGrids() {

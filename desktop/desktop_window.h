@@ -134,6 +134,9 @@ private:
     // once for each of them (see refreshShown).
     forms::UpdateThrottle syncThrottle_{[this] { refreshShown(); }};
     void refreshShown();
+    // A change the logic reported: shown at once, or through the throttle.
+    void follow(bool throttled);
+    bool loopWaits_ = false; // the loop running offers moments to refresh in
     // The logic's progress on fbarra, while a send or refresh click runs
     // (desktop_messages_slots.cpp).
     class ProgressWiring;

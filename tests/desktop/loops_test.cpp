@@ -546,6 +546,33 @@ TEST_F(Loops, ButtonsAreOffWhileALoopRunsAndNoSecondLoopStarts) {
 // After the deleted folder was on screen, each path that shows another folder
 // without a click on the tree: both deletions must then move that folder's
 // rows to the deleted folder, never remove them.
+// While the send loop waits for the disk the window catches up: a refresh
+// that is due is shown there, not left to a later turn of the loop.
+TEST_F(LoopsNoNotify, TheWindowCatchesUpWhileTheSendLoopWaitsForTheDisk) {
+    for (const char* n : {"+393331111111", "+393332222222", "+393333333333"})
+        outbox(n);
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = realControl();
+    ASSERT_TRUE(w.load());
+    w.show();
+    Desktop& d = w.logic();
+    // Each send outlasts the window's interval between refreshes.
+    ASSERT_TRUE(sim_.fault({{"cmd", "14"}, {"delay_ms", "60"}, {"count", "3"}}));
+    QStringList shown, credit;
+    QObject::connect(&d, &Desktop::loopWaits, [&] {
+        shown << w.panels[2]->text();
+        credit << d.panel(3);
+    });
+    w.MyButton2_Click();
+    EXPECT_EQ(sends(), 3);
+    EXPECT_EQ(credit, (QStringList{"Credito: 9", "Credito: 8", "Credito: 7"}));
+    // From the second on: at the first the window's timer may have shown the
+    // state just before.
+    EXPECT_EQ(shown.mid(1), credit.mid(1));
+    EXPECT_EQ(w.panels[2]->text(), "Credito: 7");
+    EXPECT_FALSE(w.fbarra->isVisible());
+}
+
 TEST_F(LoopsNoNotify, DeletionsActOnTheFolderShownWhicheverPathShowedIt) {
     DesktopWindow w(dir.path());
     w.logic().controlFactory = realControl();

@@ -62,3 +62,58 @@ TEST(UpdateThrottle, FlushRunsAtOnceAndDropsThePendingRun) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(runs, 2);
 }
+
+TEST(UpdateThrottle, DeferredRequestsRunOnlyWhenTheCallerOffersAMomentAndTheIntervalIsOver) {
+    int runs = 0;
+    int state = 0;
+    int shown = -1;
+    UpdateThrottle throttle(
+        [&] {
+            ++runs;
+            shown = state;
+        },
+        30);
+    throttle.runIfDue();
+    EXPECT_EQ(runs, 0) << "nothing was asked for";
+    state = 1;
+    throttle.defer();
+    EXPECT_EQ(runs, 0) << "a deferred request never runs by itself";
+    throttle.runIfDue();
+    EXPECT_EQ(shown, 1);
+    state = 2;
+    throttle.defer();
+    throttle.runIfDue();
+    EXPECT_EQ(runs, 1) << "within the interval";
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 60)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(runs, 1) << "no timer was started";
+    throttle.runIfDue();
+    EXPECT_EQ(shown, 2);
+    // A request left to the timer before is run by the moment that finds it due.
+    state = 3;
+    throttle.request();
+    wait.start();
+    while (wait.elapsed() < 40) {
+    }
+    throttle.runIfDue();
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(shown, 3);
+    wait.start();
+    while (wait.elapsed() < 60)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(runs, 3) << "the timer's run was taken";
+    // One the moment finds not yet due waits for the next moment, not the timer.
+    throttle.flush();
+    state = 4;
+    throttle.request();
+    throttle.runIfDue();
+    wait.start();
+    while (wait.elapsed() < 60)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(runs, 4);
+    throttle.runIfDue();
+    EXPECT_EQ(runs, 5);
+    EXPECT_EQ(shown, 4);
+}
