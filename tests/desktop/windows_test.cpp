@@ -14,8 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QImage>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

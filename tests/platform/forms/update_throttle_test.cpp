@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using forms::UpdateThrottle;
 
 namespace {
@@ -18,35 +20,41 @@ template <class F> bool eventually(F&& condition) {
     return condition();
 }
 
-} // namespace
-
-TEST(UpdateThrottle, ARequestRunsAtOnceThenRequestsWithinTheIntervalRunOnceAtItsEnd) {
+// A refresh that counts its runs and shows the state its caller set.
+struct Refresh {
     int runs = 0;
     int state = 0;
     int shown = -1;
-    UpdateThrottle throttle(
-        [&] {
+    std::function<void()> run() {
+        return [this] {
             ++runs;
             shown = state;
-        },
-        30);
-    state = 1;
+        };
+    }
+};
+
+} // namespace
+
+TEST(UpdateThrottle, ARequestRunsAtOnceThenRequestsWithinTheIntervalRunOnceAtItsEnd) {
+    Refresh r;
+    UpdateThrottle throttle(r.run(), 30);
+    r.state = 1;
     throttle.request();
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(r.runs, 1);
+    EXPECT_EQ(r.shown, 1);
     for (int i = 2; i <= 5; ++i) {
-        state = i;
+        r.state = i;
         throttle.request();
     }
-    EXPECT_EQ(runs, 1) << "within the interval nothing runs at once";
-    ASSERT_TRUE(eventually([&] { return runs == 2; }));
-    EXPECT_EQ(shown, 5) << "the last state shows";
+    EXPECT_EQ(r.runs, 1) << "within the interval nothing runs at once";
+    ASSERT_TRUE(eventually([&] { return r.runs == 2; }));
+    EXPECT_EQ(r.shown, 5) << "the last state shows";
     // Nothing was left pending.
     QElapsedTimer wait;
     wait.start();
     while (wait.elapsed() < 80)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(r.runs, 2);
 }
 
 TEST(UpdateThrottle, FlushRunsAtOnceAndDropsThePendingRun) {
@@ -64,56 +72,49 @@ TEST(UpdateThrottle, FlushRunsAtOnceAndDropsThePendingRun) {
 }
 
 TEST(UpdateThrottle, DeferredRequestsRunOnlyWhenTheCallerOffersAMomentAndTheIntervalIsOver) {
-    int runs = 0;
-    int state = 0;
-    int shown = -1;
-    UpdateThrottle throttle(
-        [&] {
-            ++runs;
-            shown = state;
-        },
-        30);
+    Refresh r;
+    UpdateThrottle throttle(r.run(), 30);
     throttle.runIfDue();
-    EXPECT_EQ(runs, 0) << "nothing was asked for";
-    state = 1;
+    EXPECT_EQ(r.runs, 0) << "nothing was asked for";
+    r.state = 1;
     throttle.defer();
-    EXPECT_EQ(runs, 0) << "a deferred request never runs by itself";
+    EXPECT_EQ(r.runs, 0) << "a deferred request never runs by itself";
     throttle.runIfDue();
-    EXPECT_EQ(shown, 1);
-    state = 2;
+    EXPECT_EQ(r.shown, 1);
+    r.state = 2;
     throttle.defer();
     throttle.runIfDue();
-    EXPECT_EQ(runs, 1) << "within the interval";
+    EXPECT_EQ(r.runs, 1) << "within the interval";
     QElapsedTimer wait;
     wait.start();
     while (wait.elapsed() < 60)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_EQ(runs, 1) << "no timer was started";
+    EXPECT_EQ(r.runs, 1) << "no timer was started";
     throttle.runIfDue();
-    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(r.shown, 2);
     // A request left to the timer before is run by the moment that finds it due.
-    state = 3;
+    r.state = 3;
     throttle.request();
     wait.start();
     while (wait.elapsed() < 40) {
     }
     throttle.runIfDue();
-    EXPECT_EQ(runs, 3);
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(r.runs, 3);
+    EXPECT_EQ(r.shown, 3);
     wait.start();
     while (wait.elapsed() < 60)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_EQ(runs, 3) << "the timer's run was taken";
+    EXPECT_EQ(r.runs, 3) << "the timer's run was taken";
     // One the moment finds not yet due waits for the next moment, not the timer.
     throttle.flush();
-    state = 4;
+    r.state = 4;
     throttle.request();
     throttle.runIfDue();
     wait.start();
     while (wait.elapsed() < 60)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(r.runs, 4);
     throttle.runIfDue();
-    EXPECT_EQ(runs, 5);
-    EXPECT_EQ(shown, 4);
+    EXPECT_EQ(r.runs, 5);
+    EXPECT_EQ(r.shown, 4);
 }
