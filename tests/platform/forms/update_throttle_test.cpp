@@ -20,6 +20,14 @@ template <class F> bool eventually(F&& condition) {
     return condition();
 }
 
+// Lets the event loop run for a while.
+void runLoop(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // A refresh that counts its runs and shows the state its caller set.
 struct Refresh {
     int runs = 0;
@@ -50,10 +58,7 @@ TEST(UpdateThrottle, ARequestRunsAtOnceThenRequestsWithinTheIntervalRunOnceAtIts
     ASSERT_TRUE(eventually([&] { return r.runs == 2; }));
     EXPECT_EQ(r.shown, 5) << "the last state shows";
     // Nothing was left pending.
-    QElapsedTimer wait;
-    wait.start();
-    while (wait.elapsed() < 80)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    runLoop(80);
     EXPECT_EQ(r.runs, 2);
 }
 
@@ -64,10 +69,7 @@ TEST(UpdateThrottle, FlushRunsAtOnceAndDropsThePendingRun) {
     throttle.request();
     throttle.flush();
     EXPECT_EQ(runs, 2);
-    QElapsedTimer wait;
-    wait.start();
-    while (wait.elapsed() < 80)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    runLoop(80);
     EXPECT_EQ(runs, 2);
 }
 
@@ -85,34 +87,28 @@ TEST(UpdateThrottle, DeferredRequestsRunOnlyWhenTheCallerOffersAMomentAndTheInte
     throttle.defer();
     throttle.runIfDue();
     EXPECT_EQ(r.runs, 1) << "within the interval";
-    QElapsedTimer wait;
-    wait.start();
-    while (wait.elapsed() < 60)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    runLoop(60);
     EXPECT_EQ(r.runs, 1) << "no timer was started";
     throttle.runIfDue();
     EXPECT_EQ(r.shown, 2);
     // A request left to the timer before is run by the moment that finds it due.
     r.state = 3;
     throttle.request();
-    wait.start();
-    while (wait.elapsed() < 40) {
+    QElapsedTimer busy; // the loop does not run meanwhile
+    busy.start();
+    while (busy.elapsed() < 40) {
     }
     throttle.runIfDue();
     EXPECT_EQ(r.runs, 3);
     EXPECT_EQ(r.shown, 3);
-    wait.start();
-    while (wait.elapsed() < 60)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    runLoop(60);
     EXPECT_EQ(r.runs, 3) << "the timer's run was taken";
     // One the moment finds not yet due waits for the next moment, not the timer.
     throttle.flush();
     r.state = 4;
     throttle.request();
     throttle.runIfDue();
-    wait.start();
-    while (wait.elapsed() < 60)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    runLoop(60);
     EXPECT_EQ(r.runs, 4);
     throttle.runIfDue();
     EXPECT_EQ(r.runs, 5);
