@@ -141,6 +141,9 @@ signals:
     void changed();
     // The progress panel or its bar changed.
     void progressChanged();
+    // The send loop waits for its last write to reach the disk: a moment for
+    // the window to catch up in, at every row.
+    void loopWaits();
 
 private:
     void setNode(int index, qint64 count);

@@ -5,48 +5,37 @@
 #include "desktop/vismsg_window.h"
 
 #include <QFrame>
-#include <QMetaObject>
 #include <QProgressBar>
 
 namespace desktop {
 
-namespace {
-
 // While a loop runs, its progress shows in fbarra, at the screen's pace
-// rather than at every row.
-class ProgressWiring {
+// rather than at every row, with the panels (see syncThrottle_).
+class DesktopWindow::ProgressWiring {
 public:
-    ProgressWiring(Desktop& logic, QFrame* panel, QProgressBar* bar)
-        : show_([&logic, panel, bar] {
-              bar->setRange(0, std::max(0, logic.progressMaximum()));
-              bar->setValue(std::min(logic.progressValue(), bar->maximum()));
-              panel->setVisible(logic.progressVisible());
-          }) {
-        connection_ = QObject::connect(&logic, &Desktop::progressChanged, panel, [this, &logic] {
-            if (logic.loopRunning() && logic.progressVisible())
-                show_.request();
-            else
-                show_.flush();
-        });
-    }
-    ~ProgressWiring() { QObject::disconnect(connection_); }
+    explicit ProgressWiring(DesktopWindow& w) : w_(w), before_(w.progressShown_) { w_.progressShown_ = true; }
+    ~ProgressWiring() { w_.progressShown_ = before_; }
     ProgressWiring(const ProgressWiring&) = delete;
     ProgressWiring& operator=(const ProgressWiring&) = delete;
 
 private:
-    forms::UpdateThrottle show_;
-    QMetaObject::Connection connection_;
+    DesktopWindow& w_;
+    bool before_; // a click inside a loop's click leaves the bar to the loop's
 };
 
-} // namespace
+void DesktopWindow::showProgress() {
+    barra->setRange(0, std::max(0, logic_.progressMaximum()));
+    barra->setValue(std::min(logic_.progressValue(), barra->maximum()));
+    fbarra->setVisible(logic_.progressVisible());
+}
 
 void DesktopWindow::MyButton2_Click() {
-    ProgressWiring wiring(logic_, fbarra, barra);
+    ProgressWiring wiring(*this);
     logic_.MyButton2_Click();
 }
 
 void DesktopWindow::MyButton4_Click() {
-    ProgressWiring wiring(logic_, fbarra, barra);
+    ProgressWiring wiring(*this);
     logic_.MyButton4_Click();
     applyLayout();
 }

@@ -164,6 +164,7 @@ void Desktop::invia() {
         });
         if (outcome == SendMarks::Outcome::Forwarded)
             INVIA_QUOR().aggiornaCredito();
+        emit loopWaits();
         if (!marks.onDisk()) {
             stopSend(marks,
                      outcome == SendMarks::Outcome::Forwarded || outcome == SendMarks::Outcome::Unknown);

@@ -91,11 +91,16 @@ DesktopWindow::DesktopWindow(const QString& programFolder, QWidget* splash, QWid
     buildMenus();
     logic_.passwordPrompt = [this] { return PASSWORD_Show(); };
     logic_.filtroRub = [this] { filtro_rub(); };
-    connect(&logic_, &Desktop::changed, this, [this] {
-        if (logic_.loopRunning())
-            syncThrottle_.request();
-        else
-            syncThrottle_.flush();
+    connect(&logic_, &Desktop::changed, this, [this] { follow(logic_.loopRunning()); });
+    connect(&logic_, &Desktop::progressChanged, this, [this] {
+        // A bar that goes away does so at once.
+        if (progressShown_)
+            follow(logic_.loopRunning() && logic_.progressVisible());
+    });
+    // The refreshes of a loop that waits for the disk go there, off its way.
+    connect(&logic_, &Desktop::loopWaits, this, [this] {
+        loopWaits_ = true;
+        syncThrottle_.runIfDue();
     });
     resize(forms::boundedToScreen(this, QSize(twipsToPixelsX(11880), twipsToPixelsY(7470) +
                                                                          menuBar()->sizeHint().height() +
@@ -209,6 +214,8 @@ void DesktopWindow::buildWidgets() {
 
     fbarra = new QFrame(client);
     fbarra->setFrameShape(QFrame::StyledPanel);
+    // It lies over the toolbar, which must not show through around the bar.
+    fbarra->setAutoFillBackground(true);
     barra = new QProgressBar(fbarra);
     barra->setGeometry(8, 8, 300, 20);
     fbarra->setGeometry(twipsToPixelsX(3000), twipsToPixelsY(420), 320, 36);
@@ -353,6 +360,30 @@ void DesktopWindow::sync() {
         panel3Picture->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(16, 16, Qt::KeepAspectRatio));
         panel3Picture->setVisible(!picture.isNull());
     }
+}
+
+void DesktopWindow::follow(bool throttled) {
+    if (!throttled) {
+        loopWaits_ = false;
+        syncThrottle_.flush();
+    } else if (loopWaits_) {
+        syncThrottle_.defer();
+    } else {
+        syncThrottle_.request();
+    }
+}
+
+void DesktopWindow::refreshShown() {
+    sync();
+    // A panel's new text has the status bar lay out and repaint all its
+    // panels, in an event Qt posts: taken now, that repaint is the same as
+    // the bar's, which is immediate and paints all that changed.
+    QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
+    if (progressShown_)
+        showProgress();
+    // And what the bar did not paint is painted now too, not in the next
+    // turn of the loop, which Qt would post it to.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void DesktopWindow::fitGrids() {

@@ -129,8 +129,19 @@ private:
     QString searchError_;
 
     Desktop logic_;
-    // While a loop runs the panels change at every row.
-    forms::UpdateThrottle syncThrottle_{[this] { sync(); }};
+    // While a loop runs the panels and the progress bar change at every row.
+    // One throttle shows both, so the window repaints once an interval, not
+    // once for each of them (see refreshShown).
+    forms::UpdateThrottle syncThrottle_{[this] { refreshShown(); }};
+    void refreshShown();
+    // A change the logic reported: shown at once, or through the throttle.
+    void follow(bool throttled);
+    bool loopWaits_ = false; // the loop running offers moments to refresh in
+    // The logic's progress on fbarra, while a send or refresh click runs
+    // (desktop_messages_slots.cpp).
+    class ProgressWiring;
+    void showProgress();
+    bool progressShown_ = false;
     // The grids' columns follow their rows when these are read again; while
     // a loop rereads them at every row, twice a second is enough.
     void fitGrids();

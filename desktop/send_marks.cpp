@@ -2,6 +2,7 @@
 
 #include "desktop/invia_quor.h"
 #include "platform/jet/recordset.h"
+#include "platform/vbrt/errors.h"
 
 namespace desktop {
 
@@ -26,6 +27,10 @@ void SendMarks::mark() {
     rows_.setField(QStringLiteral("ERRINVIO"), kErrInvioEsitoSconosciuto);
     rows_.update();
     markedFrom_ = before;
+    // Read back inside the commit, which needs no read of the file of its
+    // own: the send reads the row next, on the loop's thread, and finds it
+    // in the record set's cache. Should it fail here, the send reads it.
+    vbrt::ignoringErrors([this] { rows_.field(QStringLiteral("ERRINVIO")); });
 }
 
 bool SendMarks::markAlone() {

@@ -52,11 +52,15 @@ bool FormatDateTimeText(QString& text) {
     const auto date = vbrt::ReadDate(t);
     if (!date)
         return false;
-    text = date->toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    text = QuorSendMessage::DateTimeTextOf(*date);
     return true;
 }
 
 } // namespace
+
+QString QuorSendMessage::DateTimeTextOf(const QDateTime& value) {
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
 
 std::shared_ptr<QuorSendMessage> QuorSendMessage::create() {
     return std::shared_ptr<QuorSendMessage>(new QuorSendMessage());

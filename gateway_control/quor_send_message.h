@@ -55,6 +55,8 @@ public:
     // The general date text the run time writes under the regional settings.
     static QString GeneralDateText(const QDateTime& value);
     static bool isZeroDate(const QDateTime& value);
+    // The text SetDateTime writes for a valid date and time: "yyyy-mm-dd HH:mm".
+    static QString DateTimeTextOf(const QDateTime& value);
 
 private:
     QuorSendMessage() = default;

@@ -391,11 +391,10 @@ void QuorSendMessages::ApplyReplyRecord(const QString& groupField, const QString
         if (m->DateTimeText().compare(QLatin1String("NOW"), Qt::CaseInsensitive) == 0) {
             // One reading of the clock and one date text for the whole reply:
             // each costs a look at the time-zone file, and the minute is the same.
-            if (sentAt_.isEmpty()) {
-                auto probe = QuorSendMessage::create();
-                probe->SetDateTime(QDateTime::currentDateTime());
-                sentAt_ = probe->DateTimeText();
-            }
+            // The text is the one SetDateTime would write for the clock's
+            // reading, made without its round trip through the regional text.
+            if (sentAt_.isEmpty())
+                sentAt_ = QuorSendMessage::DateTimeTextOf(QDateTime::currentDateTime());
             m->setDateTimeText(sentAt_);
         }
         ++countForward_;

@@ -20,8 +20,21 @@ void UpdateThrottle::request() {
         pending_.start(int(intervalMs_ - since));
 }
 
+void UpdateThrottle::runIfDue() {
+    if (!deferred_ && !pending_.isActive())
+        return;
+    if (!lastRun_.isValid() || lastRun_.elapsed() >= intervalMs_) {
+        flush();
+        return;
+    }
+    // From here on the caller's moments take the place of the timer.
+    pending_.stop();
+    deferred_ = true;
+}
+
 void UpdateThrottle::flush() {
     pending_.stop();
+    deferred_ = false;
     lastRun_.start();
     refresh_();
 }

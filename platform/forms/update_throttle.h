@@ -23,11 +23,20 @@ public:
     // Runs the refresh at once; a pending one is dropped.
     void flush();
 
+    // For a caller that offers moments of its own to refresh in (a loop that
+    // regularly waits): defer records a request and starts no timer, and
+    // runIfDue, at such a moment, runs the refresh when one is wanted and
+    // the interval is over, else leaves it to the next moment (a request
+    // left to the timer too). flush still shows the last state at the end.
+    void defer() { deferred_ = true; }
+    void runIfDue();
+
 private:
     std::function<void()> refresh_;
     int intervalMs_;
     QElapsedTimer lastRun_;
     QTimer pending_;
+    bool deferred_ = false;
 };
 
 } // namespace forms

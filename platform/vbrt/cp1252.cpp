@@ -13,36 +13,32 @@ constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0,      0x201A, 0x0192, 0x20
 
 } // namespace
 
+// One character's code: itself below U+0100 (the codes 0x80 to 0x9F that
+// name nothing stand for themselves), its code from the table, or "?".
+static char cp1252Code(char16_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (u < 0xA0 && kHigh[u - 0x80] == 0))
+        return static_cast<char>(u);
+    for (size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] != 0 && kHigh[i] == u)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
 QByteArray toCp1252(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (u < 0xA0 && kHigh[u - 0x80] == 0)) {
-            out.append(static_cast<char>(u));
-            continue;
-        }
-        char code = '?';
-        for (size_t i = 0; i < kHigh.size(); ++i) {
-            if (kHigh[i] != 0 && kHigh[i] == u) {
-                code = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        out.append(code);
-    }
+    // Written in place: a request text goes through here at every exchange.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
+    for (QChar c : text)
+        *to++ = cp1252Code(c.unicode());
     return out;
 }
 
 QString fromCp1252(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* to = out.data();
     for (char b : bytes) {
         const auto v = static_cast<unsigned char>(b);
-        if (v >= 0x80 && v < 0xA0 && kHigh[v - 0x80] != 0)
-            out.append(QChar(kHigh[v - 0x80]));
-        else
-            out.append(QChar(static_cast<char16_t>(v)));
+        *to++ = v >= 0x80 && v < 0xA0 && kHigh[v - 0x80] != 0 ? QChar(kHigh[v - 0x80]) : QChar(char16_t(v));
     }
     return out;
 }

@@ -74,6 +74,16 @@ protected:
         EXPECT_EQ(d->load(QDate(2024, 4, 1)), Desktop::LoadOutcome::Loaded);
         return d;
     }
+    // Three rows in the outbox, and the main window on the real control, loaded and shown.
+    std::unique_ptr<DesktopWindow> shownWithThreeToSend() {
+        for (const char* n : {"+393331111111", "+393332222222", "+393333333333"})
+            outbox(n);
+        auto w = std::make_unique<DesktopWindow>(dir.path());
+        w->logic().controlFactory = realControl();
+        EXPECT_TRUE(w->load());
+        w->show();
+        return w;
+    }
     void outbox(const QString& number, const QString& text = "Ciao", const QString& extra = "NULL") {
         exec(dir.file("DBSMS.MDB"),
              QStringLiteral(
@@ -486,13 +496,8 @@ TEST_F(Loops, RefreshWritesEachStateAndSkipsRowsInLavorazione) {
 // a second loop does not start, and clicks on folders and grids do not move
 // the loop off its rows.
 TEST_F(Loops, ButtonsAreOffWhileALoopRunsAndNoSecondLoopStarts) {
-    for (const char* n : {"+393331111111", "+393332222222", "+393333333333"})
-        outbox(n);
-    DesktopWindow w(dir.path());
-    w.logic().controlFactory = realControl();
-    ASSERT_TRUE(w.load());
-    w.show();
-    Desktop& d = w.logic();
+    const auto w = shownWithThreeToSend();
+    Desktop& d = w->logic();
     ASSERT_TRUE(sim_.fault({{"cmd", "14"}, {"delay_ms", "300"}, {"count", "3"}}));
     struct Seen {
         bool running = false, send = true, refresh = true, panel = false;
@@ -505,10 +510,10 @@ TEST_F(Loops, ButtonsAreOffWhileALoopRunsAndNoSecondLoopStarts) {
     QObject::connect(&poke, &QTimer::timeout, [&] {
         if (!d.loopRunning() || pokes++ > 0)
             return;
-        seen = {d.loopRunning(), w.MyButton2->isEnabled(), w.MyButton4->isEnabled(), w.fbarra->isVisible(),
-                w.barra->maximum()};
-        w.MyButton2_Click(); // ignored: a loop runs
-        w.MyButton4_Click();
+        seen = {d.loopRunning(), w->MyButton2->isEnabled(), w->MyButton4->isEnabled(), w->fbarra->isVisible(),
+                w->barra->maximum()};
+        w->MyButton2_Click(); // ignored: a loop runs
+        w->MyButton4_Click();
         d.invia();
         d.nodeClick(2); // the user opens the outbox and picks its last row
         d.MSG.recordset().moveLast();
@@ -517,7 +522,7 @@ TEST_F(Loops, ButtonsAreOffWhileALoopRunsAndNoSecondLoopStarts) {
     });
     poke.start();
     boxes_.answer(forms::vbYes);
-    w.MyButton2_Click();
+    w->MyButton2_Click();
     poke.stop();
     EXPECT_TRUE(seen.running);
     EXPECT_FALSE(seen.send);
@@ -527,12 +532,12 @@ TEST_F(Loops, ButtonsAreOffWhileALoopRunsAndNoSecondLoopStarts) {
     // The close stopped the loop after the row in hand; nothing went twice.
     EXPECT_FALSE(d.gatewayLoaded());
     EXPECT_FALSE(d.loopRunning());
-    EXPECT_FALSE(w.fbarra->isVisible());
-    EXPECT_TRUE(w.MyButton2->isEnabled());
-    EXPECT_TRUE(w.MyButton4->isEnabled());
+    EXPECT_FALSE(w->fbarra->isVisible());
+    EXPECT_TRUE(w->MyButton2->isEnabled());
+    EXPECT_TRUE(w->MyButton4->isEnabled());
     // The panels follow a loop at the screen's pace; its last state shows.
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(w.panels[i]->text(), d.panel(i + 1)) << i;
+        EXPECT_EQ(w->panels[i]->text(), d.panel(i + 1)) << i;
     const int sent = sends();
     EXPECT_EQ(sent, 1);
     int inSent = 0;
@@ -546,6 +551,28 @@ TEST_F(Loops, ButtonsAreOffWhileALoopRunsAndNoSecondLoopStarts) {
 // After the deleted folder was on screen, each path that shows another folder
 // without a click on the tree: both deletions must then move that folder's
 // rows to the deleted folder, never remove them.
+// While the send loop waits for the disk the window catches up: a refresh
+// that is due is shown there, not left to a later turn of the loop.
+TEST_F(LoopsNoNotify, TheWindowCatchesUpWhileTheSendLoopWaitsForTheDisk) {
+    const auto w = shownWithThreeToSend();
+    Desktop& d = w->logic();
+    // Each send outlasts the window's interval between refreshes.
+    ASSERT_TRUE(sim_.fault({{"cmd", "14"}, {"delay_ms", "60"}, {"count", "3"}}));
+    QStringList shown, credit;
+    QObject::connect(&d, &Desktop::loopWaits, [&] {
+        shown << w->panels[2]->text();
+        credit << d.panel(3);
+    });
+    w->MyButton2_Click();
+    EXPECT_EQ(sends(), 3);
+    EXPECT_EQ(credit, (QStringList{"Credito: 9", "Credito: 8", "Credito: 7"}));
+    // From the second on: at the first the window's timer may have shown the
+    // state just before.
+    EXPECT_EQ(shown.mid(1), credit.mid(1));
+    EXPECT_EQ(w->panels[2]->text(), "Credito: 7");
+    EXPECT_FALSE(w->fbarra->isVisible());
+}
+
 TEST_F(LoopsNoNotify, DeletionsActOnTheFolderShownWhicheverPathShowedIt) {
     DesktopWindow w(dir.path());
     w.logic().controlFactory = realControl();

@@ -15,9 +15,11 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -333,6 +335,29 @@ TEST_F(Windows, FolderGridsLookAsInTheApplicationStyle) {
         EXPECT_EQ(grid->grab().toImage(), styled) << node;
         grid->setStyle(own);
     }
+}
+
+// The progress frame lies over the toolbar's buttons: around its bar it
+// shows its own background, not the buttons under it.
+TEST_F(Windows, TheProgressFrameHidesTheToolbarUnderIt) {
+    FakeGateway gw;
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = [&] { return gw.control; };
+    ASSERT_TRUE(w.load());
+    w.show();
+    w.fbarra->show();
+    QApplication::processEvents();
+    const QRect frame(w.fbarra->mapTo(&w, QPoint()), w.fbarra->size());
+    ASSERT_TRUE(frame.intersects(QRect(w.MyButton4->mapTo(&w, QPoint()), w.MyButton4->size())));
+    const QImage shot = w.grab(frame).toImage();
+    const QRect inside = w.fbarra->rect().adjusted(3, 3, -3, -3);
+    const QRect bar = w.barra->geometry().adjusted(-1, -1, 1, 1);
+    const QRgb background = w.fbarra->palette().color(QPalette::Window).rgb();
+    int other = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            other += !bar.contains(x, y) && shot.pixel(x, y) != background;
+    EXPECT_EQ(other, 0);
 }
 
 TEST_F(Windows, ShortcutBarGroupsSwitchPanesAndEsciClosesTheWindow) {

@@ -173,6 +173,10 @@ TEST_F(Send, AnImmediateMessageKeepsItsTimeOfSending) {
         at(1)->invoke(QStringLiteral("DateTime"), automation::InvokeKind::PropertyGet).toDate();
     EXPECT_EQ(sent.time().second(), 0);
     EXPECT_LE(std::abs(sent.secsTo(before)), 61);
+    // The same text a message given that time to send at gets.
+    const auto given = QuorSendMessage::create();
+    given->SetDateTime(sent);
+    EXPECT_EQ(at(1)->DateTimeText(), given->DateTimeText());
     EXPECT_EQ(at(1)->invoke(QStringLiteral("DateTime"), automation::InvokeKind::PropertyGet).toDate(), sent);
 }
 
