@@ -90,11 +90,11 @@ void UpdateProgress(QProgressBar* bar, QLabel* label, qint64 value, qint64 total
 }
 
 void installWindowHooks(std::function<void()> startWindows) {
-    // Only the windows close here: the program's loop ends when the flow
-    // returns (TFormMainWindow::start). Quitting at once would also end the
+    // Only the windows close here, nothing quits: a quit would also end the
     // loop of every box still to come, such as the closing message that
-    // follows a failed extraction. A run that never made its application
-    // object has no window and no cursor to change.
+    // follows a failed extraction. The program ends when the flow returns. A
+    // run that never made its application object has no window and no
+    // cursor to change.
     setCloseAllWindows([] {
         if (qobject_cast<QApplication*>(QCoreApplication::instance()))
             QApplication::closeAllWindows();
