@@ -1,7 +1,7 @@
 #include "address_book/filtro_window.h"
 
 #include "address_book/rubrica.h"
-#include "desktop/common/masked_date.h"
+#include "desktop/common/masked_date_box.h"
 #include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
@@ -28,14 +28,6 @@ QComboBox* list(const char* name, const QStringList& items, int chosen) {
     return c;
 }
 
-QLineEdit* dateBox(const char* name) {
-    auto* d = new QLineEdit;
-    d->setObjectName(QLatin1String(name));
-    d->setInputMask(kDateMask);
-    d->setText(QString());
-    return d;
-}
-
 QGroupBox* range(const QString& caption, QLineEdit* from, QLineEdit* to) {
     auto* g = new QGroupBox(caption);
     auto* l = new QHBoxLayout(g);
@@ -60,10 +52,10 @@ FiltroWindow::FiltroWindow(QWidget* parent) : QDialog(parent) {
     text1_->setObjectName(QStringLiteral("Text1"));
     text6_ = new QLineEdit;
     text6_->setObjectName(QStringLiteral("Text6"));
-    dt1_ = dateBox("DT1");
-    dt2_ = dateBox("DT2");
-    dt3_ = dateBox("DT3");
-    dt4_ = dateBox("DT4");
+    dt1_ = maskedDateBox("DT1");
+    dt2_ = maskedDateBox("DT2");
+    dt3_ = maskedDateBox("DT3");
+    dt4_ = maskedDateBox("DT4");
     check1_ = new QCheckBox(QStringLiteral("Bambini"));
     check1_->setObjectName(QStringLiteral("Check1"));
 

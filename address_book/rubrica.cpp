@@ -17,9 +17,6 @@ using desktop::module1;
 
 namespace {
 
-const char* const kTextFields[8] = {"COGNOMENOME", "SOCIETA",   "INDIRIZZO", "CAP",
-                                    "LOCALITA",    "PROVINCIA", "CELLULARE", "CONIUGE"};
-
 bool isBlank(const QString& s) {
     return vbrt::Trim(s).isEmpty();
 }
@@ -122,9 +119,9 @@ void RubricaCard::chooseMaritalState(int position) {
 
 void RubricaCard::loadRow() {
     jet::Recordset& rs = data1_.recordset();
-    for (int i = 0; i < 8; ++i)
+    for (size_t i = 0; i < kTextBoxes.size(); ++i)
         ignoringErrors([&] {
-            const QVariant v = rs.field(kTextFields[i]);
+            const QVariant v = rs.field(kTextBoxes[i].field);
             if (v.isValid() && !v.isNull())
                 state_.text[i] = v.toString();
         });
@@ -262,10 +259,10 @@ RubricaCard::SaveResult RubricaCard::conserva() {
             rs.edit();
         const CardState& s = state_;
         for (int i : {int(Nome), int(Societa), int(Indirizzo), int(Cap), int(Localita)})
-            rs.setField(kTextFields[i], orBlank(s.text[i]));
-        rs.setField("PROVINCIA",
+            rs.setField(kTextBoxes[i].field, orBlank(s.text[i]));
+        rs.setField(kTextBoxes[Provincia].field,
                     isBlank(s.text[Provincia]) ? QStringLiteral(" ") : vbrt::Trim(s.text[Provincia]).left(2));
-        rs.setField("CELLULARE", orBlank(s.text[Cellulare]));
+        rs.setField(kTextBoxes[Cellulare].field, orBlank(s.text[Cellulare]));
         if (s.category > 0 && s.category < s.categories.size()) {
             rs.setField("ID_CAT", desktop::lookupItemId(s.categories[s.category]));
             rs.setField("CATEGORIA", desktop::lookupCategoryCopy(s.categories[s.category]));
@@ -281,7 +278,7 @@ RubricaCard::SaveResult RubricaCard::conserva() {
         rs.setField("ID_STATO",
                     s.maritalState >= 0 && s.maritalState < maritalStateItems().size() ? s.maritalState : -1);
         rs.setField("ANNIVERSARIO", anniversary);
-        rs.setField("CONIUGE", orBlank(s.text[Coniuge]));
+        rs.setField(kTextBoxes[Coniuge].field, orBlank(s.text[Coniuge]));
         rs.setField("COMPFAM", s.familySize > 0 && s.familySize < familySizeItems().size()
                                    ? int(vbrt::Val(familySizeItems()[s.familySize]))
                                    : 0);

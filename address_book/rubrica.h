@@ -12,12 +12,33 @@
 // its widgets and back; nothing reaches the database before conserva().
 namespace address_book {
 
+// The card's eight text boxes, in the order of kTextBoxes.
+enum TextBox { Nome, Societa, Indirizzo, Cap, Localita, Provincia, Cellulare, Coniuge };
+
+// What the card knows of each text box: its control, its label, the field of
+// DESTINATARI it shows and the kind of its key filter (filtro_tasti).
+struct TextBoxSpec {
+    const char* control;
+    const char* label; // UTF-8
+    const char* field;
+    int keyKind;
+};
+
+inline constexpr std::array<TextBoxSpec, 8> kTextBoxes{{
+    {"Text1", "Cognome e nome", "COGNOMENOME", 0},
+    {"Text2", "Societa", "SOCIETA", 0},
+    {"Text3", "Indirizzo", "INDIRIZZO", 0},
+    {"Text4", "Cap", "CAP", 0},
+    {"Text5", "Città", "LOCALITA", 0},
+    {"Text6", "Provincia", "PROVINCIA", 0},
+    {"Text7", "Cellulare", "CELLULARE", 4}, // digits and "+" only
+    {"Text8", "Nome del coniuge", "CONIUGE", 0},
+}};
+
 // The controls of the card. Positions are the chosen item of a list, -1 when
 // nothing is chosen.
 struct CardState {
-    // Text1 .. Text8: name, company, address, postcode, town, province,
-    // mobile number, spouse.
-    std::array<QString, 8> text;
+    std::array<QString, kTextBoxes.size()> text;  // by TextBox
     QStringList categories, professions, sectors; // Combo1, Combo3, Combo4
     int category = -1, title = -1, profession = -1, sector = -1;
     int sex = -1, maritalState = -1, familySize = -1; // Combo5, Combo6, Combo7
@@ -27,8 +48,6 @@ struct CardState {
     QString caption = QStringLiteral("Contatto");
     int calendarTarget = 0; // 0 none, 1 DT1, 2 DT2
 };
-
-enum TextBox { Nome, Societa, Indirizzo, Cap, Localita, Provincia, Cellulare, Coniuge };
 
 // The fixed lists, filled at every load.
 const QStringList& titleItems();

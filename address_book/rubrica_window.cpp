@@ -1,7 +1,7 @@
 #include "address_book/rubrica_window.h"
 
 #include "address_book/tabelle_window.h"
-#include "desktop/common/masked_date.h"
+#include "desktop/common/masked_date_box.h"
 #include "desktop/common/module1.h"
 #include "desktop/common/text_box_binding.h"
 #include "platform/forms/boxes.h"
@@ -33,12 +33,18 @@ QComboBox* list(const char* name, const QStringList& items = {}) {
     return c;
 }
 
-QLineEdit* dateBox(const char* name) {
-    auto* d = new QLineEdit;
-    d->setObjectName(QLatin1String(name));
-    d->setInputMask(kDateMask);
-    d->setText(QString());
-    return d;
+// A list or date box with its button at the right.
+QWidget* besideButton(QWidget* field, QWidget* button) {
+    auto* w = new QWidget;
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(field, 1);
+    l->addWidget(button);
+    return w;
+}
+
+QString textBoxLabel(TextBox box) {
+    return QString::fromUtf8(kTextBoxes[box].label);
 }
 
 void setItems(QComboBox* c, const QStringList& items, int chosen) {
@@ -70,13 +76,23 @@ RubricaWindow::RubricaWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void RubricaWindow::build() {
-    static const char* const textNames[8] = {"Text1", "Text2", "Text3", "Text4",
-                                             "Text5", "Text6", "Text7", "Text8"};
-    for (int i = 0; i < 8; ++i) {
+    createControls();
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("SSTab1"));
+    tabs->addTab(buildGeneralTab(), QStringLiteral("Generale"));
+    tabs->addTab(buildDetailsTab(), QStringLiteral("Dettagli"));
+    layOutWindow(tabs);
+    setEnterOrder();
+    connectControls();
+}
+
+void RubricaWindow::createControls() {
+    for (size_t i = 0; i < kTextBoxes.size(); ++i) {
+        const TextBoxSpec& spec = kTextBoxes[i];
         text_[i] = new QLineEdit;
-        text_[i]->setObjectName(QLatin1String(textNames[i]));
+        text_[i]->setObjectName(QLatin1String(spec.control));
         text_[i]->setMaxLength(50);
-        auto* binding = TextBoxBinding::bind(text_[i], i == Cellulare ? 4 : 0);
+        auto* binding = TextBoxBinding::bind(text_[i], spec.keyKind);
         if (i == Cellulare)
             connect(binding, &TextBoxBinding::userLeft, this, &RubricaWindow::onNumberLeft);
     }
@@ -87,8 +103,8 @@ void RubricaWindow::build() {
     combo5_ = list("Combo5", sexItems());
     combo6_ = list("Combo6", maritalStateItems());
     combo7_ = list("Combo7", familySizeItems());
-    dt1_ = dateBox("DT1");
-    dt2_ = dateBox("DT2");
+    dt1_ = maskedDateBox("DT1");
+    dt2_ = maskedDateBox("DT2");
     check1_ = new QCheckBox(QStringLiteral("Bambini"));
     check1_->setObjectName(QStringLiteral("Check1"));
     check2_ = new QCheckBox(QStringLiteral("Sospendi contatto nell'invio di sms"));
@@ -98,59 +114,44 @@ void RubricaWindow::build() {
     // Months and days named as the regional settings name them.
     calendar_->setLocale(vbrt::regionalSettings());
     calendar_->hide();
+}
 
-    auto* editCategories = forms::namedButton("MyButton1", QStringLiteral("..."));
-    auto* editProfessions = forms::namedButton("MyButton4", QStringLiteral("..."));
-    auto* editSectors = forms::namedButton("MyButton7", QStringLiteral("..."));
-    auto* calendarBirthday = forms::namedButton("MyButton5", QStringLiteral("..."));
-    auto* calendarAnniversary = forms::namedButton("MyButton6", QStringLiteral("..."));
-    auto* conferma = forms::namedButton("MyButton2", QStringLiteral("Conferma"));
-    auto* esci = forms::cancelButton("MyButton3", QStringLiteral("Esci"));
-
-    auto row = [](QWidget* a, QWidget* b) {
-        auto* w = new QWidget;
-        auto* l = new QHBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(a, 1);
-        l->addWidget(b);
-        return w;
-    };
-
+QWidget* RubricaWindow::buildGeneralTab() {
     auto* general = new QWidget;
     auto* g = new QFormLayout(general);
     g->addRow(QStringLiteral("Titolo"), combo2_);
-    g->addRow(QStringLiteral("Cognome e nome"), text_[Nome]);
-    g->addRow(QStringLiteral("Societa"), text_[Societa]);
-    g->addRow(QStringLiteral("Indirizzo"), text_[Indirizzo]);
-    g->addRow(QStringLiteral("Cap"), text_[Cap]);
-    g->addRow(QStringLiteral("Città"), text_[Localita]);
-    g->addRow(QStringLiteral("Provincia"), text_[Provincia]);
-    g->addRow(QStringLiteral("Cellulare"), text_[Cellulare]);
-    g->addRow(QStringLiteral("Categoria"), row(combo1_, editCategories));
+    for (int i = Nome; i <= Cellulare; ++i)
+        g->addRow(textBoxLabel(TextBox(i)), text_[i]);
+    g->addRow(QStringLiteral("Categoria"), besideButton(combo1_, editorButton("MyButton1", 1)));
     g->addRow(check2_);
+    return general;
+}
 
+QWidget* RubricaWindow::buildDetailsTab() {
     auto* details = new QWidget;
     auto* d = new QFormLayout(details);
-    d->addRow(QStringLiteral("Professione"), row(combo3_, editProfessions));
-    d->addRow(QStringLiteral("Settore interesse"), row(combo4_, editSectors));
-    d->addRow(QStringLiteral("Compleanno"), row(dt1_, calendarBirthday));
+    d->addRow(QStringLiteral("Professione"), besideButton(combo3_, editorButton("MyButton4", 2)));
+    d->addRow(QStringLiteral("Settore interesse"), besideButton(combo4_, editorButton("MyButton7", 3)));
+    d->addRow(QStringLiteral("Compleanno"), besideButton(dt1_, calendarButton("MyButton5", 1, dt1_)));
     d->addRow(QStringLiteral("Sesso"), combo5_);
     d->addRow(QStringLiteral("Stato civile"), combo6_);
     auto* anniversaryLabel = new QLabel(QStringLiteral("Anniversario"));
-    auto* spouseLabel = new QLabel(QStringLiteral("Nome del coniuge"));
+    auto* spouseLabel = new QLabel(textBoxLabel(Coniuge));
     auto* familyLabel = new QLabel(QStringLiteral("Componenti Famiglia"));
-    d->addRow(anniversaryLabel, row(dt2_, calendarAnniversary));
+    d->addRow(anniversaryLabel, besideButton(dt2_, calendarButton("MyButton6", 2, dt2_)));
     d->addRow(spouseLabel, text_[Coniuge]);
     d->addRow(familyLabel, combo7_);
     d->addRow(check1_);
     d->addRow(calendar_);
     married_ = {anniversaryLabel, spouseLabel, familyLabel, dt2_, text_[Coniuge], combo7_, check1_};
+    return details;
+}
 
-    auto* tabs = new QTabWidget;
-    tabs->setObjectName(QStringLiteral("SSTab1"));
-    tabs->addTab(general, QStringLiteral("Generale"));
-    tabs->addTab(details, QStringLiteral("Dettagli"));
-
+void RubricaWindow::layOutWindow(QWidget* tabs) {
+    auto* conferma = forms::namedButton("MyButton2", QStringLiteral("Conferma"));
+    auto* esci = forms::cancelButton("MyButton3", QStringLiteral("Esci"));
+    connect(conferma, &QPushButton::clicked, this, &RubricaWindow::onConferma);
+    connect(esci, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(conferma);
@@ -158,47 +159,78 @@ void RubricaWindow::build() {
     auto* top = new QVBoxLayout(this);
     top->addWidget(tabs);
     top->addLayout(buttons);
+}
 
+void RubricaWindow::setEnterOrder() {
     // Enter walks the "Generale" boxes in this order, then the category list.
-    for (int i = 0; i < Cellulare; ++i)
+    for (int i = Nome; i < Cellulare; ++i)
         setTabOrder(text_[i], text_[i + 1]);
     setTabOrder(text_[Cellulare], combo1_);
+}
 
+void RubricaWindow::connectControls() {
     connect(combo6_, &QComboBox::activated, this, [this](int index) {
         card_.chooseMaritalState(index);
         applyMarried();
     });
-    connect(editCategories, &QPushButton::clicked, this, [this] { onEditorButton(1); });
-    connect(editProfessions, &QPushButton::clicked, this, [this] { onEditorButton(2); });
-    connect(editSectors, &QPushButton::clicked, this, [this] { onEditorButton(3); });
-    auto openCalendar = [this](int target, QLineEdit* box) {
-        card_.openCalendar(target);
-        calendar_->setSelectedDate(QDate::currentDate());
-        calendar_->show();
-        box->setFocus();
-    };
-    connect(calendarBirthday, &QPushButton::clicked, this, [this, openCalendar] { openCalendar(1, dt1_); });
-    connect(calendarAnniversary, &QPushButton::clicked, this,
-            [this, openCalendar] { openCalendar(2, dt2_); });
-    connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& day) {
-        pull();
-        const int target = card_.pickDate(day);
-        push();
-        if (target == 1)
-            dt1_->setFocus();
-        else if (target == 2)
-            dt2_->setFocus();
-        calendar_->hide();
-        // The card grew to show the calendar; it gives the room back.
+    connect(calendar_, &QCalendarWidget::clicked, this, &RubricaWindow::onDayPicked);
+}
+
+QPushButton* RubricaWindow::editorButton(const char* name, int tipo) {
+    auto* button = forms::namedButton(name, QStringLiteral("..."));
+    connect(button, &QPushButton::clicked, this, [this, tipo] { onEditorButton(tipo); });
+    return button;
+}
+
+QPushButton* RubricaWindow::calendarButton(const char* name, int target, QLineEdit* box) {
+    auto* button = forms::namedButton(name, QStringLiteral("..."));
+    connect(button, &QPushButton::clicked, this, [this, target, box] { openCalendar(target, box); });
+    return button;
+}
+
+void RubricaWindow::openCalendar(int target, QLineEdit* box) {
+    if (calendar_->isHidden())
+        sizeWithoutCalendar_ = size();
+    card_.openCalendar(target);
+    calendar_->setSelectedDate(QDate::currentDate());
+    calendar_->show();
+    box->setFocus();
+}
+
+void RubricaWindow::onDayPicked(const QDate& day) {
+    pull();
+    const int target = card_.pickDate(day);
+    push();
+    if (target == 1)
+        dt1_->setFocus();
+    else if (target == 2)
+        dt2_->setFocus();
+    calendar_->hide();
+    giveBackCalendarRoom();
+}
+
+void RubricaWindow::giveBackCalendarRoom() {
+    // The card grew to show the calendar. The layouts learn that it is gone
+    // only as their posted requests come in, one level at a time, and until
+    // then the window's minimum still holds the calendar's room: settle them
+    // now, then return to the size the card had before.
+    for (QWidget* w = calendar_->parentWidget(); w; w = w->parentWidget()) {
+        if (QLayout* l = w->layout())
+            l->invalidate();
+        w->updateGeometry();
+        if (w == this)
+            break;
+    }
+    layout()->activate();
+    if (sizeWithoutCalendar_.isValid())
+        resize(sizeWithoutCalendar_.expandedTo(minimumSizeHint()));
+    else
         adjustSize();
-    });
-    connect(conferma, &QPushButton::clicked, this, &RubricaWindow::onConferma);
-    connect(esci, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void RubricaWindow::pull() {
     CardState& s = card_.state();
-    for (int i = 0; i < 8; ++i)
+    for (size_t i = 0; i < text_.size(); ++i)
         s.text[i] = text_[i]->text();
     s.category = combo1_->currentIndex();
     s.title = combo2_->currentIndex();
@@ -215,7 +247,7 @@ void RubricaWindow::pull() {
 
 void RubricaWindow::push() {
     const CardState& s = card_.state();
-    for (int i = 0; i < 8; ++i)
+    for (size_t i = 0; i < text_.size(); ++i)
         text_[i]->setText(s.text[i]);
     setItems(combo1_, s.categories, s.category);
     setItems(combo3_, s.professions, s.profession);

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace address_book {
 
@@ -35,18 +36,30 @@ protected:
 
 private:
     void build();
+    void createControls();
+    QWidget* buildGeneralTab();
+    QWidget* buildDetailsTab();
+    void layOutWindow(QWidget* tabs);
+    void setEnterOrder();
+    void connectControls();
+    QPushButton* editorButton(const char* name, int tipo);
+    QPushButton* calendarButton(const char* name, int target, QLineEdit* box);
+    void openCalendar(int target, QLineEdit* box);
+    void onDayPicked(const QDate& day);
+    void giveBackCalendarRoom();
     void onConferma();
     void onNumberLeft();
     void onEditorButton(int tipo);
     void applyMarried();
 
     RubricaCard card_;
-    std::array<QLineEdit*, 8> text_{};
+    std::array<QLineEdit*, kTextBoxes.size()> text_{};
     QComboBox *combo1_, *combo2_, *combo3_, *combo4_, *combo5_, *combo6_, *combo7_;
     QLineEdit *dt1_, *dt2_;
     QCheckBox *check1_, *check2_;
     QCalendarWidget* calendar_;
     QList<QWidget*> married_;
+    QSize sizeWithoutCalendar_; // the card's size before the calendar opened
     bool checkingNumber_ = false;
     bool closing_ = false;
 };

@@ -3,6 +3,7 @@
 #include "desktop/account_protection.h"
 #include "desktop/common/module1.h"
 #include "desktop/common/text_box_binding.h"
+#include "desktop/password_dialog.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 
@@ -21,8 +22,8 @@ AccountWindow::AccountWindow(const PasswordProtection& protection, QWidget* pare
     setWindowTitle(QStringLiteral("Account"));
     setModal(true);
     Text1 = new QLineEdit(this);
-    Text2 = new QLineEdit(this);
-    Text2->setEchoMode(QLineEdit::Password);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text2 = passwordBox("Text2", this);
     MyButton1 = forms::namedButton("MyButton1", QStringLiteral("Conferma"), this);
     MyButton2 = forms::cancelButton("MyButton2", QStringLiteral("Esci"), this);
     auto* form = new QFormLayout(this);

@@ -1,7 +1,7 @@
 #include "desktop/compila_window.h"
 
 #include "address_book/filtro_window.h"
-#include "desktop/common/masked_date.h"
+#include "desktop/common/masked_date_box.h"
 #include "desktop/common/module1.h"
 #include "desktop/common/text_box_binding.h"
 #include "platform/forms/boxes.h"
@@ -306,10 +306,7 @@ void CompilaWindow::buildPhaseTwo(QWidget* frame) {
 
     label5_ = new QLabel(QStringLiteral("Data"), frame);
     label5_->setObjectName(QStringLiteral("Label5"));
-    dt1_ = new QLineEdit(frame);
-    dt1_->setObjectName(QStringLiteral("DT1"));
-    dt1_->setInputMask(address_book::kDateMask);
-    dt1_->setText(QString());
+    dt1_ = address_book::maskedDateBox("DT1", frame);
     button10_ = pictureButton("MyButton10", QStyle::SP_FileDialogDetailedView, frame);
     label6_ = new QLabel(QStringLiteral("Ore"), frame);
     label6_->setObjectName(QStringLiteral("Label6"));

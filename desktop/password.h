@@ -1,24 +1,20 @@
 #pragma once
 
+#include "desktop/password_dialog.h"
 #include "desktop/startup_password.h"
-
-#include <QDialog>
-
-class QLineEdit;
 
 namespace desktop {
 
 // PASSWORD: the prompt the main window's load shows before the main window.
-class PasswordWindow : public QDialog {
+class PasswordWindow : public PasswordDialog {
     Q_OBJECT
 public:
     PasswordWindow(PasswordPrompt& prompt, QWidget* parent = nullptr);
 
 private:
-    void onConferma();
+    void onConferma() override;
 
     PasswordPrompt& prompt_;
-    QLineEdit* text2_;
 };
 
 enum class StartupOutcome { Continue, EndProgram };

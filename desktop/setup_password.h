@@ -1,10 +1,7 @@
 #pragma once
 
+#include "desktop/password_dialog.h"
 #include "desktop/startup_password.h"
-
-#include <QDialog>
-
-class QLineEdit;
 
 namespace desktop {
 
@@ -14,7 +11,7 @@ namespace desktop {
 // not stored). The mask counts as one unit: the first key that edits the box
 // replaces it whole, so "Conferma" without an edit keeps the password and an
 // emptied box removes it.
-class SetupPasswordWindow : public QDialog {
+class SetupPasswordWindow : public PasswordDialog {
     Q_OBJECT
 public:
     // Runs the load; JetError when utenti cannot be read.
@@ -25,10 +22,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onConferma();
+    void onConferma() override;
 
     PasswordSetup setup_;
-    QLineEdit* text2_;
     bool edited_ = false;
 };
 

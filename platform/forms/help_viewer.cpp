@@ -9,12 +9,14 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -56,8 +58,32 @@ public:
             modal->winId();
             windowHandle()->setTransientParent(modal->windowHandle());
         }
+        if (!isVisible())
+            placeOverOwner(modal);
         show();
         raise();
+    }
+
+private:
+    // Centred over the window the help was asked from and wholly on its
+    // screen. The owner may be loaded without being shown (the about box
+    // behind the tools page): then the window in front stands for it.
+    void placeOverOwner(QWidget* modal) {
+        QWidget* anchor = parentWidget() ? parentWidget()->window() : nullptr;
+        if (!anchor || !anchor->isVisible())
+            anchor = modal ? modal : QApplication::activeWindow();
+        if (anchor == this)
+            anchor = nullptr;
+        QScreen* screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        QRect frame(QPoint(), size().boundedTo(area.size()));
+        frame.moveCenter(anchor ? anchor->frameGeometry().center() : area.center());
+        frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width() + 1)));
+        frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height() + 1)));
+        resize(frame.size());
+        move(frame.topLeft()); // a window's position is its frame's
     }
 
 protected:

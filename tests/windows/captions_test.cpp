@@ -22,6 +22,7 @@
 #include "installer_wrapper/frm_main_window.h"
 #include "installer_wrapper/frm_preview.h"
 #include "installer_wrapper/frm_wait.h"
+#include "platform/forms/help_viewer.h"
 #include "platform/forms/property_frame.h"
 #include "platform/jet/data_control.h"
 #include "tests/address_book/address_book_fixture.h"
@@ -29,6 +30,7 @@
 #include "uninstaller/frm_main.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -139,7 +141,8 @@ TEST_P(Captions, PelmarDialogs) {
     {
         desktop::AccountWindow w;
         w.Text1->setText("mario.rossi");
-        w.Text2->setText("segreto1234");
+        // Thirteen characters: every dot of the mask shows, the first one too.
+        w.Text2->setText("segreto.12345");
         check(w, "pelmar-account");
     }
     {
@@ -149,11 +152,14 @@ TEST_P(Captions, PelmarDialogs) {
     {
         desktop::SetupPasswordWindow w;
         check(w, "pelmar-password-setup");
+        w.findChild<QLineEdit*>("Text2")->setText("segreto.12345");
+        check(w, "pelmar-password-setup-typed");
     }
     {
         desktop::PasswordPrompt prompt;
         prompt.load();
         desktop::PasswordWindow w(prompt);
+        w.findChild<QLineEdit*>("Text2")->setText("segreto.12345");
         check(w, "pelmar-password");
     }
     {
@@ -190,8 +196,14 @@ TEST_P(Captions, AddressBookWindows) {
         check(w, "rubrica-card");
         w.findChild<QTabWidget*>()->setCurrentIndex(1);
         check(w, "rubrica-card-dettagli");
+        const QSize withoutCalendar = w.size();
         w.findChild<QPushButton*>("MyButton5")->click();
         check(w, "rubrica-card-calendar");
+        auto* calendar = w.findChild<QCalendarWidget*>("CALENDARIO");
+        emit calendar->clicked(calendar->selectedDate());
+        ASSERT_TRUE(calendar->isHidden());
+        check(w, "rubrica-card-date-picked");
+        EXPECT_EQ(w.size(), withoutCalendar) << "the card gives the calendar's room back";
     }
     {
         address_book::FiltroWindow w;
@@ -224,6 +236,17 @@ TEST_P(Captions, GatewayControlPagesAndAboutBox) {
     frame.close();
     orvanta::dlgInfo about;
     check(about, "orvanta-about");
+
+    forms::HelpRequest help;
+    help.owner = &about;
+    help.file = qEnvironmentVariable("PROJECT_BINARY_DIR") + "/bin/help/Orvanta.html";
+    help.command = forms::HH_DISPLAY_TOC;
+    ASSERT_NE(forms::htmlHelp(help), 0);
+    QWidget* window = forms::helpWindowOf(&about);
+    ASSERT_NE(window, nullptr);
+    check(*window, "orvanta-help");
+    EXPECT_TRUE(window->frameGeometry().contains(about.frameGeometry().center())) << "over its owner";
+    window->close();
 }
 
 TEST_P(Captions, RavokWindows) {

@@ -1,0 +1,18 @@
+#include "desktop/common/masked_date_box.h"
+
+#include "desktop/common/masked_date.h"
+
+#include <QLineEdit>
+
+namespace address_book {
+
+QLineEdit* maskedDateBox(const char* objectName, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(objectName));
+    box->setInputMask(kDateMask);
+    // Starts untouched: the mask's separators and prompt blanks only.
+    box->setText(QString());
+    return box;
+}
+
+} // namespace address_book
