@@ -26,11 +26,12 @@ public:
         const QChar mask(style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, this));
         const QMargins margins = textMargins() + contentsMargins();
         // Qt keeps two pixels each side of the text and one for the cursor.
-        const int text = fontMetrics().horizontalAdvance(QString(kPasswordRoom, mask)) + 5 +
-                         margins.left() + margins.right();
+        const int text = fontMetrics().horizontalAdvance(QString(kPasswordRoom, mask)) + 5 + margins.left() +
+                         margins.right();
         QStyleOptionFrame option;
         initStyleOption(&option);
-        const QSize room = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, hint.height()), this);
+        const QSize room =
+            style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, hint.height()), this);
         return hint.expandedTo(QSize(room.width(), hint.height()));
     }
     QSize minimumSizeHint() const override {

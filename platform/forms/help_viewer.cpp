@@ -58,8 +58,12 @@ public:
             modal->winId();
             windowHandle()->setTransientParent(modal->windowHandle());
         }
-        if (!isVisible())
+        if (!isVisible()) {
             placeOverOwner(modal);
+            show();
+            // Once shown, the frame's size is known: place the whole of it.
+            placeOverOwner(modal);
+        }
         show();
         raise();
     }
@@ -78,11 +82,13 @@ private:
         if (!screen)
             return;
         const QRect area = screen->availableGeometry();
-        QRect frame(QPoint(), size().boundedTo(area.size()));
+        const QRect client = geometry(), outer = frameGeometry();
+        const QSize borders = outer.size() - client.size();
+        QRect frame(QPoint(), outer.size().boundedTo(area.size()));
         frame.moveCenter(anchor ? anchor->frameGeometry().center() : area.center());
         frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - frame.width() + 1)));
         frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height() + 1)));
-        resize(frame.size());
+        resize(frame.size() - borders);
         move(frame.topLeft()); // a window's position is its frame's
     }
 

@@ -89,7 +89,9 @@ protected:
         shoot(window, name);
     }
 
-    void shoot(QWidget& window, const QString& name) {
+    // With wholeScreen the picture shows the screen around the window, for
+    // where it opened.
+    void shoot(QWidget& window, const QString& name, bool wholeScreen = false) {
         const QString folder = qEnvironmentVariable("WINDOW_SHOTS");
         if (folder.isEmpty())
             return;
@@ -98,7 +100,7 @@ protected:
         QPixmap picture;
         if (QScreen* screen = window.screen();
             screen && QGuiApplication::platformName() == QLatin1String("xcb")) {
-            picture = screen->grabWindow(window.winId());
+            picture = screen->grabWindow(wholeScreen ? 0 : window.winId());
         }
         if (picture.isNull())
             picture = window.grab();
@@ -203,7 +205,9 @@ TEST_P(Captions, AddressBookWindows) {
         emit calendar->clicked(calendar->selectedDate());
         ASSERT_TRUE(calendar->isHidden());
         check(w, "rubrica-card-date-picked");
-        EXPECT_EQ(w.size(), withoutCalendar) << "the card gives the calendar's room back";
+        EXPECT_TRUE(w.size() == withoutCalendar)
+            << "the card gives the calendar's room back: " << w.width() << " x " << w.height() << ", was "
+            << withoutCalendar.width() << " x " << withoutCalendar.height();
     }
     {
         address_book::FiltroWindow w;
@@ -245,6 +249,7 @@ TEST_P(Captions, GatewayControlPagesAndAboutBox) {
     QWidget* window = forms::helpWindowOf(&about);
     ASSERT_NE(window, nullptr);
     check(*window, "orvanta-help");
+    shoot(*window, "orvanta-help-on-screen", true);
     EXPECT_TRUE(window->frameGeometry().contains(about.frameGeometry().center())) << "over its owner";
     window->close();
 }

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -153,4 +155,56 @@ TEST(HtmlHelp, HelpOpenedUnderAModalWindowIsUsableAndCloses) {
     QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(!help || !help->isVisible());
+}
+
+// The help opens wholly on the screen, centred over the window it was asked
+// from: its owner when the owner shows, else the window in front (the about
+// box is loaded unseen behind the tools page).
+TEST(HtmlHelp, HelpOpensOverItsOwnerAndWhollyOnTheScreen) {
+    test_support::TempDir dir;
+    QFile f(dir.file("Orvanta.html"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body>Guida</body></html>");
+    f.close();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize ownerSize(300, 200);
+    struct Case {
+        const char* what;
+        QPoint at;
+        bool ownerShown;
+    };
+    const Case cases[] = {
+        {"owner in the bottom-right corner", area.bottomRight() - QPoint(299, 199), true},
+        {"owner in the top-left corner", area.topLeft(), true},
+        {"owner in the middle", area.center() - QPoint(150, 100), true},
+        {"owner unseen, the window in front at the bottom right", area.bottomRight() - QPoint(299, 199),
+         false},
+    };
+    for (const Case& c : cases) {
+        QWidget owner;
+        QWidget front;
+        QWidget& asked = c.ownerShown ? owner : front;
+        asked.resize(ownerSize);
+        asked.move(c.at);
+        asked.show();
+        asked.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&asked)) << c.what;
+        HelpRequest r;
+        r.owner = &owner;
+        r.file = dir.file("Orvanta.html");
+        r.command = HH_DISPLAY_TOC;
+        ASSERT_NE(htmlHelp(r), 0) << c.what;
+        QWidget* help = helpWindowOf(&owner);
+        ASSERT_NE(help, nullptr) << c.what;
+        const QRect shown = help->frameGeometry();
+        EXPECT_TRUE(area.contains(shown)) << c.what;
+        EXPECT_TRUE(shown.contains(asked.frameGeometry().center())) << c.what;
+        // Where centring keeps it on the screen, it is centred.
+        QRect centred(QPoint(), shown.size());
+        centred.moveCenter(asked.frameGeometry().center());
+        if (area.contains(centred)) {
+            EXPECT_EQ(shown, centred) << c.what;
+        }
+        help->close();
+    }
 }
