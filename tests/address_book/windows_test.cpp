@@ -6,12 +6,14 @@
 #include "desktop/common/masked_date.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -140,6 +142,55 @@ TEST_F(Windows, CardEsciWritesNothingAndMarriedGroupFollowsTheList) {
     click(card, "MyButton3");
     EXPECT_EQ(card.result(), QDialog::Rejected);
     EXPECT_EQ(contacts("COGNOMENOME = 'Neri' AND ID_STATO = 0"), 1);
+}
+
+// Each calendar button opens the calendar for its own box; a picked day goes
+// into that box only, the calendar closes and the card is its size again.
+TEST_F(Windows, CalendarFillsItsBoxAndTheCardShrinksBack) {
+    exec(rubricaPath, "INSERT INTO DESTINATARI (COGNOMENOME, ID_STATO) VALUES ('Neri', 0)");
+    module1().MODO_RUB = "M";
+    module1().ID_CONTATTO = scalar(rubricaPath, "SELECT MAX(ID) FROM DESTINATARI");
+    RubricaWindow card;
+    card.findChild<QTabWidget*>("SSTab1")->setCurrentIndex(1);
+    showActive(card);
+    auto* calendar = child<QCalendarWidget>(card, "CALENDARIO");
+    struct Case {
+        const char* button;
+        const char* box;
+        const char* other;
+        QDate day;
+    };
+    const Case cases[] = {{"MyButton5", "DT1", "DT2", QDate(1970, 2, 3)},
+                          {"MyButton6", "DT2", "DT1", QDate(1995, 6, 24)}};
+    for (const Case& c : cases) {
+        QLineEdit* box = child<QLineEdit>(card, c.box);
+        QLineEdit* other = child<QLineEdit>(card, c.other);
+        const QString otherBefore = other->displayText();
+        const QSize before = card.size();
+        click(card, c.button);
+        QApplication::processEvents(); // the card grows to show the calendar
+        EXPECT_TRUE(calendar->isVisible()) << c.button;
+        EXPECT_EQ(calendar->selectedDate(), QDate::currentDate()) << c.button << ": opens at today";
+        EXPECT_EQ(QApplication::focusWidget(), box) << c.button;
+        emit calendar->clicked(c.day);
+        EXPECT_TRUE(calendar->isHidden()) << c.button;
+        EXPECT_EQ(box->displayText(), c.day.toString("dd/MM/yyyy")) << c.button;
+        EXPECT_EQ(other->displayText(), otherBefore) << c.button;
+        EXPECT_EQ(QApplication::focusWidget(), box) << c.button;
+        EXPECT_TRUE(card.size() == before) << c.button << ": " << card.width() << " x " << card.height()
+                                           << ", was " << before.width() << " x " << before.height();
+    }
+    // Both buttons before a day is picked: the card still returns to its
+    // size from before the first.
+    const QSize before = card.size();
+    click(card, "MyButton5");
+    QApplication::processEvents();
+    click(card, "MyButton6");
+    QApplication::processEvents();
+    emit calendar->clicked(QDate(2001, 1, 1));
+    EXPECT_EQ(child<QLineEdit>(card, "DT2")->displayText(), "01/01/2001");
+    EXPECT_EQ(child<QLineEdit>(card, "DT1")->displayText(), "03/02/1970");
+    EXPECT_TRUE(card.size() == before);
 }
 
 TEST_F(Windows, EditorButtonReloadsTheCardList) {
