@@ -59,25 +59,29 @@ public:
             windowHandle()->setTransientParent(modal->windowHandle());
         }
         if (!isVisible()) {
-            placeOverOwner(modal);
+            QWidget* anchor = askedFrom(modal);
+            placeOver(anchor);
             show();
             // Once shown, the frame's size is known: place the whole of it.
-            placeOverOwner(modal);
+            placeOver(anchor);
         }
         show();
         raise();
     }
 
 private:
-    // Centred over the window the help was asked from and wholly on its
-    // screen. The owner may be loaded without being shown (the about box
-    // behind the tools page): then the window in front stands for it.
-    void placeOverOwner(QWidget* modal) {
+    // The window the help was asked from: its owner, or, when the owner is
+    // loaded without being shown (the about box behind the tools page), the
+    // window in front.
+    QWidget* askedFrom(QWidget* modal) const {
         QWidget* anchor = parentWidget() ? parentWidget()->window() : nullptr;
         if (!anchor || !anchor->isVisible())
             anchor = modal ? modal : QApplication::activeWindow();
-        if (anchor == this)
-            anchor = nullptr;
+        return anchor == this ? nullptr : anchor;
+    }
+
+    // Centred over anchor (or the screen) and wholly on its screen.
+    void placeOver(QWidget* anchor) {
         QScreen* screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return;
