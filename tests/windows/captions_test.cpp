@@ -16,6 +16,8 @@
 #include "gateway_control/dlg_info.h"
 #include "gateway_control/orvanta_activex.h"
 #include "gateway_control/orvanta_pages.h"
+#include "gateway_control/read_setting.h"
+#include "gateway_control/start_forms.h"
 #include "gateway_control/ui_hooks.h"
 #include "installer_wrapper/frm_choose_lang_window.h"
 #include "installer_wrapper/frm_main.h"
@@ -25,6 +27,7 @@
 #include "platform/forms/help_viewer.h"
 #include "platform/forms/property_frame.h"
 #include "platform/jet/data_control.h"
+#include "platform/registry/registry.h"
 #include "tests/address_book/address_book_fixture.h"
 #include "tests/desktop/fake_gateway.h"
 #include "uninstaller/frm_main.h"
@@ -237,6 +240,27 @@ TEST_P(Captions, GatewayControlPagesAndAboutBox) {
     check(frame, "orvanta-property");
     frame.tabs()->setCurrentIndex(1);
     check(frame, "orvanta-strumenti");
+    {
+        // The tools page's help link: the about box, loaded unseen, owns the
+        // help, which opens over the page the user clicked on.
+        qputenv("REGISTRY_FILE", dir.file("registry.ini").toLocal8Bit());
+        registry::Registry().setValue(
+            orvanta::Start::HKEY_LOCAL_MACHINE + u'\\' + orvanta::Start::kOrvantaKey,
+            orvanta::Start::kInstallPath, qEnvironmentVariable("PROJECT_BINARY_DIR") + "/bin/help");
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        orvanta::Start::ShowHelp();
+        qunsetenv("REGISTRY_FILE");
+        orvanta::dlgInfo* owner = orvanta::Start::loadedDlgInfo();
+        ASSERT_NE(owner, nullptr);
+        EXPECT_FALSE(owner->isVisible());
+        QWidget* help = forms::helpWindowOf(owner);
+        ASSERT_NE(help, nullptr);
+        check(*help, "orvanta-help-from-strumenti");
+        shoot(*help, "orvanta-help-from-strumenti-on-screen", true);
+        EXPECT_TRUE(help->frameGeometry().contains(frame.frameGeometry().center())) << "over the tools page";
+        delete owner;
+    }
     frame.close();
     orvanta::dlgInfo about;
     check(about, "orvanta-about");
