@@ -29,13 +29,13 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 // The folder at `path` when it is this user's alone: a folder, not a link,
 // that no group or other user may enter. An absent one is made when `make`
-// says so; `absent` tells whether there was nothing at the name.
-int openOwnFolder(const QByteArray& path, bool make, bool* absent) {
-    *absent = false;
+// says so.
+int openOwnFolder(const QByteArray& path, bool make) {
+    bool absent = false;
     int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     bool made = false;
     if (fd < 0 && errno == ENOENT) {
-        *absent = true;
+        absent = true;
         if (!make)
             return -1;
         made = ::mkdir(path.constData(), 0700) == 0;
@@ -44,7 +44,7 @@ int openOwnFolder(const QByteArray& path, bool make, bool* absent) {
         fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd < 0) {
-        if (!*absent)
+        if (!absent)
             qCWarning(lcSystem) << "lock folder passed over:" << QString::fromLocal8Bit(path)
                                 << std::strerror(errno);
         return -1;
@@ -119,8 +119,7 @@ SingleInstance::SingleInstance(const QString& thing, const QString& lockRoot) {
     bool ownFound = false;
     for (const QString& folder : folders) {
         const QByteArray path = folder.toLocal8Bit();
-        bool absent = false;
-        const int dir = openOwnFolder(path, !ownFound, &absent);
+        const int dir = openOwnFolder(path, !ownFound);
         if (dir < 0)
             continue;
         ownFound = true;

@@ -14,14 +14,15 @@ uid_t throwawayUid(int n) {
 
 QStringList asUser(uid_t uid) {
     const QString id = QString::number(uid);
-    return {QStringLiteral("/usr/bin/setpriv"), QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
-            QStringLiteral("--clear-groups"), QStringLiteral("--")};
+    return {QStringLiteral("/usr/bin/setpriv"), QStringLiteral("--reuid=") + id,
+            QStringLiteral("--regid=") + id, QStringLiteral("--clear-groups"), QStringLiteral("--")};
 }
 
 void removeLockFolders(uid_t uid) {
     const QString prefix = QStringLiteral("pelmar-locks-") + QString::number(uid);
-    for (const QString& name : QDir(QStringLiteral("/tmp")).entryList({prefix, prefix + QStringLiteral(".*")},
-                                                                      QDir::AllEntries | QDir::System)) {
+    for (const QString& name :
+         QDir(QStringLiteral("/tmp"))
+             .entryList({prefix, prefix + QStringLiteral(".*")}, QDir::AllEntries | QDir::System)) {
         const QString path = QStringLiteral("/tmp/") + name;
         if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
             QDir(path).removeRecursively();
