@@ -112,7 +112,7 @@ TEST(PelmarProgram, AMissingDatabaseIsNamedAndEndsTheProgram) {
 // not refused by this user's running copy, and a lock folder name another
 // user took first does not stop it. Without databases the program ends with
 // their message once it is past the lock.
-TEST(PelmarProgram, AnotherUsersCopyIsNeitherBlockedNorBlocks) {
+TEST(PelmarProgram, AnotherUsersCopyOnTheSameFolderIsNotRefused) {
     if (::getuid() != 0)
         GTEST_SKIP() << "starting a copy as another user needs root";
     PelmarProgram pelmar(false);

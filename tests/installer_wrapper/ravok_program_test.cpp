@@ -175,10 +175,11 @@ TEST_F(RavokProgramTest, CopiesFromTwoPathsRunSideBySideEachInItsOwnFolder) {
     EXPECT_TRUE(boxes().isEmpty());
 }
 
-// Killed with SIGKILL while its engine works, a copy cannot clean up, and
-// holds no lock any more: its engine still has its whole folder to the end,
-// a copy of the same file started meanwhile runs and leaves it alone, and a
-// later run removes it.
+// While a copy's engine works, the same file started from a remote shell's
+// environment (no runtime folder, another temporary folder) is refused.
+// Killed with SIGKILL, the copy cannot clean up, and holds no lock any more:
+// its engine still has its whole folder to the end, a copy of the same file
+// started meanwhile runs and leaves it alone, and a later run removes it.
 TEST_F(RavokProgramTest, AKilledCopysFolderStaysWhileItsEngineRunsAndGoesLater) {
     const QString first = build();
     QProcessEnvironment env = environment();
@@ -199,6 +200,16 @@ TEST_F(RavokProgramTest, AKilledCopysFolderStaysWhileItsEngineRunsAndGoesLater) 
     while (!engineRunning() && clock.elapsed() < 30000)
         QThread::msleep(20);
     ASSERT_TRUE(engineRunning());
+    QProcessEnvironment shell = environment();
+    shell.remove("XDG_RUNTIME_DIR");
+    shell.insert("TMPDIR", root.file("othertmp"));
+    QDir().mkpath(root.file("othertmp"));
+    start(first, {}, shell);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first()["text"].toString(),
+              "setup già avviato. Impossibile avviarne una seconda istanza.");
+    QFile::remove(root.file("boxes.log"));
+    EXPECT_EQ(under(root.file("othertmp")), QStringList());
     killed.kill();
     killed.waitForFinished();
 
