@@ -44,14 +44,15 @@ void takeScreenshot(DesktopWindow& window, const QString& file) {
 int Main(QApplication& app) {
     // The main window's close ends the program, not the splash's.
     app.setQuitOnLastWindowClosed(false);
-    platform::system::SingleInstance instance(QStringLiteral("Pelmar"));
+    // One copy at a time works on a program folder's data files.
+    platform::system::SingleInstance instance(QCoreApplication::applicationDirPath());
     if (instance.state() == platform::system::SingleInstance::State::AnotherCopyRuns) {
         forms::MsgBox(QStringLiteral("Procedura in esecuzione."), forms::vbCritical | forms::vbOKOnly,
                       programTitle());
         return 0;
     }
-    // No place for the lock at all (no usable runtime, temporary or cache
-    // folder): said as such, never taken for a running copy.
+    // No place for the lock at all: said as such, never taken for a running
+    // copy.
     if (!instance.acquired()) {
         forms::MsgBox(QStringLiteral("Impossibile creare la cartella ") + instance.lockFolder(),
                       forms::vbCritical | forms::vbOKOnly, programTitle());

@@ -5,6 +5,7 @@
 #include "installer_wrapper/unt_global_windows.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/button_keys.h"
+#include "platform/system/paths.h"
 #include "platform/system/single_instance.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ void startWindows() {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::system::forgetMissingRuntimeFolder();
     g_argc = argc;
     g_argv = argv;
     forms::setPresenter([](const forms::BoxRequest& request) {
@@ -47,9 +49,9 @@ int main(int argc, char** argv) {
     // What the application object would give as its file: the running
     // program, links resolved.
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    // Copies started from different paths do not exclude each other: the
-    // instance is the file's path.
-    platform::system::SingleInstance instance(untGlobal::ReplaceBackslashes(self, QStringLiteral("/")));
+    // The instance is the running file itself, by whatever path or link it
+    // was started: copies of one package in other files run side by side.
+    platform::system::SingleInstance instance(QStringLiteral("/proc/self/exe"));
     switch (instance.state()) {
     case platform::system::SingleInstance::State::Acquired:
         break;

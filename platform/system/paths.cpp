@@ -1,14 +1,9 @@
 #include "platform/system/paths.h"
 
-#include "platform/system/folders.h"
-
-#include <QDir>
-#include <QFileInfo>
-
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace platform::system {
 
@@ -18,26 +13,6 @@ QString withoutFinalSlash(QString folder) {
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;
-}
-
-QString ownRuntimeName() {
-    return QStringLiteral("runtime-") + QString::number(::getuid());
-}
-
-// Empty when the user has no home folder to speak of.
-QString cacheRuntimeFolder() {
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (!cache.startsWith(QLatin1Char('/'))) {
-        QString home = qEnvironmentVariable("HOME");
-        if (!home.startsWith(QLatin1Char('/'))) {
-            const passwd* entry = ::getpwuid(::getuid());
-            home = entry && entry->pw_dir ? QString::fromLocal8Bit(entry->pw_dir) : QString();
-        }
-        if (!home.startsWith(QLatin1Char('/')))
-            return {};
-        cache = withoutFinalSlash(home) + QStringLiteral("/.cache");
-    }
-    return withoutFinalSlash(cache) + QLatin1Char('/') + ownRuntimeName();
 }
 
 } // namespace
@@ -67,24 +42,11 @@ QString systemFolder() {
     return withoutFinalSlash(folder);
 }
 
-QStringList runtimeFolders() {
-    QStringList folders;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.startsWith(QLatin1Char('/')))
-        folders.append(withoutFinalSlash(runtime));
-    folders.append(tempFolder() + ownRuntimeName());
-    const QString cache = cacheRuntimeFolder();
-    if (!cache.isEmpty())
-        folders.append(cache);
-    return folders;
-}
-
-bool makeRuntimeFolder(const QString& folder) {
-    if (folder.isEmpty())
-        return false;
-    if (folder == cacheRuntimeFolder())
-        QDir().mkpath(QFileInfo(folder).path());
-    return ensurePrivateFolder(folder);
+void forgetMissingRuntimeFolder() {
+    const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (!folder.isEmpty() && ::stat(folder.constData(), &st) != 0 && errno == ENOENT)
+        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace platform::system

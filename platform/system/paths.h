@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace platform::system {
 
@@ -16,15 +15,11 @@ QString longPath(const QString& path);
 // empty, else /usr/local/lib. No final "/".
 QString systemFolder();
 
-// Places for the user's runtime files (locks), best first: XDG_RUNTIME_DIR
-// when set; runtime-<uid> in the temporary folder; runtime-<uid> in the
-// user's cache folder, below the home folder, where no other user can take
-// the name first.
-QStringList runtimeFolders();
-
-// Makes sure a place of runtimeFolders() is a folder of this user alone
-// (0700, not a link), making it when absent; the cache folder above it is
-// made too. False when the place cannot be had.
-bool makeRuntimeFolder(const QString& folder);
+// Qt's application object makes the folder XDG_RUNTIME_DIR names when it is
+// missing, wherever the variable points. Called before the object is made,
+// this takes a variable that names nothing out of the process's environment
+// (the programs it starts inherit it so), and Qt's own fixed default for a
+// session without one applies.
+void forgetMissingRuntimeFolder();
 
 } // namespace platform::system

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace platform::system {
 
@@ -24,20 +23,6 @@ bool isSuffix(const QByteArray& text) {
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
     return true;
-}
-
-// Moves the fresh folder to its final name, never over anything there.
-bool renameNoReplace(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL)
-        return false;
-    // A file system without that flag: only our own runs ever make such
-    // names, and none of them makes it in place, so a free name stays free.
-    struct stat st {};
-    if (::lstat(to.constData(), &st) == 0 || errno != ENOENT)
-        return false;
-    return ::rename(from.constData(), to.constData()) == 0;
 }
 
 } // namespace
@@ -68,34 +53,35 @@ void RunFolder::release() {
 
 RunFolder RunFolder::create(const QString& parent, const QString& name) {
     RunFolder folder;
-    const QByteArray base = parent.toLocal8Bit() + '/';
-    // The folder is made under a hidden name and locked before it takes its
-    // final one, so no run ever sees it unlocked under that name.
+    const QByteArray pattern = parent.toLocal8Bit() + '/' + name.toLocal8Bit() + ".XXXXXX";
+    // The folder is made under its final name, so a name that fits the file
+    // system is enough. Until it is locked a later run's sweep may take it
+    // for a leftover: a lock on it that the sweep holds, or a lock taken
+    // after the sweep removed it, sends this run to a new name.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        QByteArray hidden = base + '.' + name.toLocal8Bit() + ".XXXXXX";
-        if (::mkdtemp(hidden.data()) == nullptr)
+        QByteArray path = pattern;
+        if (::mkdtemp(path.data()) == nullptr)
             return folder;
         // Deliberately inheritable: the engine started from the folder holds
         // the lock too, so its folder is never taken for a leftover while it
         // runs, even when this process is gone.
-        const int fd = ::open(hidden.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (fd >= 0)
-                ::close(fd);
-            ::rmdir(hidden.constData());
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            ::rmdir(path.constData());
             return folder;
         }
-        const QByteArray final = base + name.toLocal8Bit() + hidden.right(kSuffixLength + 1);
-        if (renameNoReplace(hidden, final)) {
+        struct stat opened {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+            ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino) {
             folder.fd_ = fd;
-            folder.path_ = QString::fromLocal8Bit(final);
+            folder.path_ = QString::fromLocal8Bit(path);
             return folder;
         }
-        const int error = errno;
         ::close(fd);
-        ::rmdir(hidden.constData());
-        if (error != EEXIST && error != ENOTEMPTY)
-            return folder;
     }
     return folder;
 }
@@ -116,7 +102,10 @@ void removeLeftoverRunFolders(const QString& parent, const QString& name) {
         return;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray entryName(entry->d_name);
-        if (!entryName.startsWith(prefix) || !isSuffix(entryName.mid(prefix.size())))
+        // Earlier versions made the folder under a hidden first name: a run
+        // killed before it took its final one left that.
+        const QByteArray bare = entryName.startsWith('.') ? entryName.mid(1) : entryName;
+        if (!bare.startsWith(prefix) || !isSuffix(bare.mid(prefix.size())))
             continue;
         const QByteArray path = folder + '/' + entryName;
         struct stat st {};

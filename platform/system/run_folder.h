@@ -37,7 +37,8 @@ private:
     QString path_;
 };
 
-// Removes the folders `parent`/`name`.XXXXXX that this user owns and that
+// Removes the folders `parent`/`name`.XXXXXX (and the hidden
+// `parent`/.`name`.XXXXXX of earlier versions) that this user owns and that
 // no run holds any more: what runs that failed or were killed left behind.
 // Links, files and folders of other users under such names are left alone.
 void removeLeftoverRunFolders(const QString& parent, const QString& name);

@@ -63,7 +63,23 @@ TEST(RunFolder, AFolderThatCannotBeMadeIsInvalid) {
     EXPECT_FALSE(RunFolder::create(dir.file("missing"), kName).isValid());
     EXPECT_FALSE(RunFolder::create("/proc", kName).isValid());
     EXPECT_FALSE(RunFolder::create(dir.path(), QString(300, 'n')).isValid());
+    // One byte beyond what the file system takes for a name (255 bytes with
+    // the dot and the six characters).
+    EXPECT_FALSE(RunFolder::create(dir.path(), QString(249, 'n')).isValid());
     EXPECT_EQ(entries(dir.path()), QStringList());
+}
+
+// A name at the file system's limit is accepted: nothing longer is ever
+// made on the way, and a name of two-byte characters counts in bytes.
+TEST(RunFolder, ANameThatFitsTheFileSystemIsAccepted) {
+    test_support::TempDir dir;
+    for (const QString& name : {QString(248, 'n'), QString(124, QChar(0xE8))}) {
+        RunFolder folder = RunFolder::create(dir.path(), name);
+        ASSERT_TRUE(folder.isValid());
+        EXPECT_EQ(QFileInfo(folder.path()).fileName().toUtf8().size(), 255);
+        EXPECT_EQ(entries(dir.path()), QStringList({QFileInfo(folder.path()).fileName()}));
+        EXPECT_TRUE(folder.remove());
+    }
 }
 
 // Leftovers are folders of this user under the name that no run holds; the
@@ -89,8 +105,18 @@ TEST(RunFolder, OnlyLeftoversOfEndedRunsAreRemoved) {
     touch(parent + "/" + kName + ".file01");
     QDir().mkpath(parent + "/" + kName + ".short");
     QDir().mkpath(parent + "/Setup Other_RAVOK_WrappedFile.abc123");
-    QStringList kept = {QFileInfo(running.path()).fileName(), kName + ".file01", kName + ".link01",
-                        kName + ".short", "Setup Other_RAVOK_WrappedFile.abc123"};
+    // What a run of an earlier version killed before its folder had its
+    // final name left, hidden; and a hidden one of another name.
+    const QString hidden = parent + "/." + kName + ".Hid3en";
+    QDir().mkpath(hidden);
+    touch(hidden + "/engine");
+    QDir().mkpath(parent + "/.Setup Other_RAVOK_WrappedFile.abc123");
+    QStringList kept = {QFileInfo(running.path()).fileName(),
+                        kName + ".file01",
+                        kName + ".link01",
+                        kName + ".short",
+                        "Setup Other_RAVOK_WrappedFile.abc123",
+                        ".Setup Other_RAVOK_WrappedFile.abc123"};
     if (::getuid() == 0) {
         const QString foreign = parent + "/" + kName + ".other1";
         QDir().mkpath(foreign);
@@ -101,6 +127,7 @@ TEST(RunFolder, OnlyLeftoversOfEndedRunsAreRemoved) {
 
     removeLeftoverRunFolders(parent, kName);
     EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_FALSE(QFileInfo::exists(hidden));
     EXPECT_EQ(entries(parent), kept);
     EXPECT_TRUE(QFileInfo::exists(running.path() + "/engine"));
     EXPECT_EQ(entries(dir.file("elsewhere")), QStringList({"keep"}));

@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include <fcntl.h>
-#include <sys/file.h>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::system::SingleInstance;
@@ -18,53 +17,37 @@ using State = SingleInstance::State;
 
 namespace {
 
-QString uniqueName() {
-    static int counter = 0;
-    return "/opt/x/setup-" + QString::number(::getpid()) + "-" + QString::number(++counter);
-}
-
-QString runtimeName() {
-    return "runtime-" + QString::number(::getuid());
-}
-
 constexpr uid_t kOtherUser = 4242;
 
-// The variables that choose the lock's place, restored after each test.
-class LockPlaceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+void touch(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The variables a lock place was once chosen from, set, unset and
+// different; restored afterwards.
+class Environment {
+public:
+    Environment() {
         for (const char* name : kNames)
             saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        reset();
     }
-    // The temporary folder and the home folder exist, empty; no runtime or
-    // cache folder is set.
-    void reset() {
-        QDir(dir.file("tmp")).removeRecursively();
-        QDir(dir.file("home")).removeRecursively();
-        qunsetenv("XDG_RUNTIME_DIR");
-        qunsetenv("XDG_CACHE_HOME");
-        qputenv("TMPDIR", dir.file("tmp").toLocal8Bit());
-        qputenv("HOME", dir.file("home").toLocal8Bit());
-        QDir().mkpath(dir.file("tmp"));
-        QDir().mkpath(dir.file("home"));
-    }
-    void TearDown() override {
+    ~Environment() {
         for (const auto& [name, value, set] : saved_)
             set ? qputenv(name, value) : qunsetenv(name);
     }
-    QString cacheFolder() const { return dir.file("home/.cache/" + runtimeName()); }
-    QString tempFolder() const { return dir.file("tmp/" + runtimeName()); }
-    QString makePrivate(const QString& name) const {
-        QDir().mkpath(dir.file(name));
-        QFile::setPermissions(dir.file(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return dir.file(name);
+    void setAll(const QString& folder) {
+        for (const char* name : kNames)
+            qputenv(name, (folder + "/" + name).toLocal8Bit());
     }
-    static bool chownTo(const QString& path, uid_t uid) {
-        return ::chown(path.toLocal8Bit().constData(), uid, uid) == 0;
+    void unsetAll() {
+        for (const char* name : kNames)
+            qunsetenv(name);
     }
-
-    test_support::TempDir dir;
 
 private:
     static constexpr const char* kNames[] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "TMPDIR", "HOME"};
@@ -76,106 +59,185 @@ private:
     QList<Saved> saved_;
 };
 
-// Wherever the lock lives, a second copy of the name is refused while the
-// first lives, another name is not, and the name is free again afterwards.
-void expectOneCopyAt(const QString& folder) {
-    const QString name = uniqueName();
-    {
-        SingleInstance first(name);
-        ASSERT_EQ(first.state(), State::Acquired);
-        EXPECT_EQ(first.lockFolder(), folder);
-        EXPECT_TRUE(first.lockPath().startsWith(folder + "/"));
-        SingleInstance second(name);
-        EXPECT_EQ(second.state(), State::AnotherCopyRuns);
-        EXPECT_TRUE(SingleInstance(name + "-other").acquired());
-        SingleInstance moved(std::move(first));
-        EXPECT_TRUE(moved.acquired());
-        EXPECT_EQ(SingleInstance(name).state(), State::AnotherCopyRuns);
+// A child process that takes the lock on `thing` under `root` and waits to
+// be killed; returns once it holds it.
+pid_t holdInChild(const QString& thing, const QString& root) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SingleInstance held(thing, root);
+        const char state = held.acquired() ? 'y' : 'n';
+        (void)!::write(ready[1], &state, 1);
+        ::pause();
+        ::_exit(0);
     }
-    EXPECT_TRUE(SingleInstance(name).acquired());
+    ::close(ready[1]);
+    char state = 0;
+    const bool ok = ::read(ready[0], &state, 1) == 1 && state == 'y';
+    ::close(ready[0]);
+    return ok ? child : -1;
+}
+
+void killChild(pid_t child) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 } // namespace
 
-TEST_F(LockPlaceTest, TheRuntimeFolderComesFirstThenThePrivateOneInTheTemporaryFolder) {
-    qputenv("XDG_RUNTIME_DIR", makePrivate("run").toLocal8Bit());
-    expectOneCopyAt(dir.file("run"));
-    qunsetenv("XDG_RUNTIME_DIR");
-    expectOneCopyAt(tempFolder());
-}
-
-// Places that cannot be had give way to the user's cache folder; none of
-// them is ever taken for a running copy.
-TEST_F(LockPlaceTest, APlaceThatCannotBeHadGivesWayToTheCacheFolder) {
-    const struct {
-        const char* name;
-        std::function<void()> spoil;
-    } cases[] = {
-        {"missing temporary folder", [&] { qputenv("TMPDIR", dir.file("missing").toLocal8Bit()); }},
-        {"read-only temporary folder", [&] { qputenv("TMPDIR", "/proc"); }},
-        {"a link in its place",
-         [&] {
-             ::symlink(makePrivate("elsewhere").toLocal8Bit().constData(),
-                       tempFolder().toLocal8Bit().constData());
-         }},
-        {"a folder others may write",
-         [&] {
-             QDir().mkpath(tempFolder());
-             QFile::setPermissions(tempFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                     QFile::WriteOther | QFile::ExeOther | QFile::ReadOther);
-         }},
-        {"a runtime folder that is a file",
-         [&] {
-             QFile f(dir.file("runfile"));
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             qputenv("XDG_RUNTIME_DIR", dir.file("runfile").toLocal8Bit());
-             qputenv("TMPDIR", "/proc");
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        reset();
-        c.spoil();
-        expectOneCopyAt(cacheFolder());
-    }
-    EXPECT_EQ(QDir(dir.file("elsewhere")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-}
-
-// As root (as CI runs), folders of another user are made with chown; the
-// squatter even holds a lock file of the right name in its folder.
-TEST_F(LockPlaceTest, AnotherUsersFolderNeverBlocksAStart) {
-    if (::getuid() != 0)
-        GTEST_SKIP() << "making a folder of another user needs root";
-    const QString name = uniqueName();
+// The thing is the file, not a path or the environment: a link, a hard link
+// and any set of the variables meet at one lock; another file does not.
+TEST(SingleInstance, OneLockPerFileWhateverThePathOrTheEnvironment) {
+    test_support::TempDir dir;
+    const QString thing = dir.file("setup");
+    touch(thing);
+    touch(dir.file("other"));
+    ASSERT_EQ(::symlink(thing.toLocal8Bit().constData(), dir.file("link").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::link(thing.toLocal8Bit().constData(), dir.file("hard").toLocal8Bit().constData()), 0);
+    Environment env;
     QString lockPath;
     {
-        SingleInstance earlier(name);
-        ASSERT_EQ(earlier.lockFolder(), tempFolder());
-        lockPath = earlier.lockPath();
+        env.setAll(dir.file("first"));
+        SingleInstance first(thing);
+        ASSERT_EQ(first.state(), State::Acquired);
+        EXPECT_EQ(first.lockFolder(), "/tmp/pelmar-locks-" + QString::number(::getuid()));
+        lockPath = first.lockPath();
+        EXPECT_TRUE(QFile::exists(lockPath));
+        for (const QString& path : {thing, dir.file("link"), dir.file("hard"), dir.file("./link")}) {
+            SCOPED_TRACE(qPrintable(path));
+            env.unsetAll();
+            EXPECT_EQ(SingleInstance(path).state(), State::AnotherCopyRuns);
+            env.setAll(dir.file("second"));
+            EXPECT_EQ(SingleInstance(path).state(), State::AnotherCopyRuns);
+        }
+        EXPECT_TRUE(SingleInstance(dir.file("other")).acquired());
+        SingleInstance moved(std::move(first));
+        EXPECT_TRUE(moved.acquired());
+        EXPECT_EQ(SingleInstance(dir.file("hard")).state(), State::AnotherCopyRuns);
     }
-    ASSERT_TRUE(chownTo(lockPath, kOtherUser));
-    ASSERT_TRUE(chownTo(tempFolder(), kOtherUser));
-    const int squatter = ::open(lockPath.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(squatter, 0);
-    ASSERT_EQ(::flock(squatter, LOCK_EX | LOCK_NB), 0);
-
-    SingleInstance instance(name);
-    EXPECT_EQ(instance.state(), State::Acquired);
-    EXPECT_EQ(instance.lockFolder(), cacheFolder());
-    ::close(squatter);
-
-    qputenv("XDG_RUNTIME_DIR", makePrivate("run").toLocal8Bit());
-    ASSERT_TRUE(chownTo(dir.file("run"), kOtherUser));
-    expectOneCopyAt(cacheFolder());
+    // Gone with its holder; nothing was made where the variables point.
+    EXPECT_FALSE(QFile::exists(lockPath));
+    EXPECT_EQ(entries(dir.path()), QStringList({"hard", "link", "other", "setup"}));
+    EXPECT_TRUE(SingleInstance(dir.file("link")).acquired());
 }
 
-TEST_F(LockPlaceTest, WithNoPlaceAtAllTheFirstOneIsNamedAndNoCopyIsSaidToRun) {
-    qputenv("TMPDIR", "/proc");
-    qputenv("HOME", "/proc");
-    SingleInstance first(uniqueName());
-    EXPECT_EQ(first.state(), State::NoLockFolder);
-    EXPECT_FALSE(first.acquired());
-    EXPECT_EQ(first.lockFolder(), "/proc/" + runtimeName());
-    qputenv("XDG_RUNTIME_DIR", "/proc/none");
-    EXPECT_EQ(SingleInstance(uniqueName()).lockFolder(), "/proc/none");
+// Another process's lock counts while it lives; killed, it leaves its file
+// but no lock, and the next holder takes the file over and removes it.
+TEST(SingleInstance, AKilledHolderLeavesNoLock) {
+    test_support::TempDir dir;
+    const QString root = dir.file("root");
+    QDir().mkpath(root);
+    const pid_t child = holdInChild(dir.path(), root);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(SingleInstance(dir.path(), root).state(), State::AnotherCopyRuns);
+    killChild(child);
+    {
+        SingleInstance next(dir.path(), root);
+        EXPECT_TRUE(next.acquired());
+    }
+    EXPECT_EQ(entries(SingleInstance::lockFolders(root).first()), QStringList());
+}
+
+// Copies started at one moment race for the folder and the file: exactly
+// one wins, and none finds no place.
+TEST(SingleInstance, CopiesStartedAtOnceLetExactlyOneRun) {
+    test_support::TempDir dir;
+    const QString root = dir.file("root");
+    QDir().mkpath(root);
+    constexpr int kCopies = 8;
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    QList<pid_t> children;
+    for (int i = 0; i < kCopies; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(go[1]);
+            char c;
+            (void)!::read(go[0], &c, 1); // all start when the pipe closes
+            SingleInstance copy(dir.path(), root);
+            const char state = "ybn"[static_cast<int>(copy.state())];
+            (void)!::write(results[1], &state, 1);
+            ::sleep(2);
+            ::_exit(0);
+        }
+        children.append(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    ::close(results[1]);
+    QByteArray states;
+    char c;
+    while (states.size() < kCopies && ::read(results[0], &c, 1) == 1)
+        states.append(c);
+    ::close(results[0]);
+    for (const pid_t child : children)
+        killChild(child);
+    EXPECT_EQ(states.count('y'), 1) << states.constData();
+    EXPECT_EQ(states.count('b'), kCopies - 1) << states.constData();
+}
+
+// Names of the row that are not this user's alone are passed over, and a
+// copy locks in every one that is: copies that found different rows still
+// meet once the squatter has gone.
+TEST(SingleInstance, NamesOthersTookArePassedOverAndCopiesStillMeet) {
+    test_support::TempDir dir;
+    const QString root = dir.file("root");
+    QDir().mkpath(root);
+    QDir().mkpath(dir.file("elsewhere"));
+    const QStringList row = SingleInstance::lockFolders(root);
+    ASSERT_EQ(row.size(), 16);
+    // A link, a file, a folder that others may write.
+    ASSERT_EQ(::symlink(dir.file("elsewhere").toLocal8Bit().constData(), row[0].toLocal8Bit().constData()),
+              0);
+    touch(row[1]);
+    QDir().mkpath(row[2]);
+    ASSERT_EQ(::chmod(row[2].toLocal8Bit().constData(), 0777), 0);
+    int next = 3;
+    if (::getuid() == 0) {
+        QDir().mkpath(row[3]);
+        ASSERT_EQ(::chown(row[3].toLocal8Bit().constData(), kOtherUser, kOtherUser), 0);
+        ++next;
+    }
+    {
+        SingleInstance first(dir.path(), root);
+        ASSERT_TRUE(first.acquired());
+        EXPECT_EQ(first.lockFolder(), row[next]);
+        EXPECT_EQ(SingleInstance(dir.path(), root).state(), State::AnotherCopyRuns);
+        // The squatter goes: a later copy makes the first name its own and
+        // still finds the lock further on.
+        ASSERT_TRUE(QFile::remove(row[0]));
+        SingleInstance later(dir.path(), root);
+        EXPECT_EQ(later.state(), State::AnotherCopyRuns);
+        EXPECT_EQ(later.lockFolder(), row[next]);
+        EXPECT_TRUE(QFileInfo(row[0]).isDir());
+    }
+    SingleInstance after(dir.path(), root);
+    EXPECT_TRUE(after.acquired());
+    EXPECT_EQ(after.lockFolder(), row[0]);
+    EXPECT_EQ(entries(dir.file("elsewhere")), QStringList());
+}
+
+TEST(SingleInstance, WithNoPlaceAtAllTheFirstOneIsNamedAndNoCopyIsSaidToRun) {
+    test_support::TempDir dir;
+    const QString uid = QString::number(::getuid());
+    for (const QString& root : {QString("/proc"), dir.file("missing")}) {
+        SCOPED_TRACE(qPrintable(root));
+        SingleInstance instance(dir.path(), root);
+        EXPECT_EQ(instance.state(), State::NoLockFolder);
+        EXPECT_FALSE(instance.acquired());
+        EXPECT_EQ(instance.lockFolder(), root + "/pelmar-locks-" + uid);
+    }
+    // Every name of the row taken.
+    const QString root = dir.file("root");
+    QDir().mkpath(root);
+    for (const QString& name : SingleInstance::lockFolders(root))
+        touch(name);
+    EXPECT_EQ(SingleInstance(dir.path(), root).state(), State::NoLockFolder);
+    // Nothing to lock on.
+    QDir().mkpath(dir.file("free"));
+    EXPECT_EQ(SingleInstance(dir.file("no such thing"), dir.file("free")).state(), State::NoLockFolder);
 }
