@@ -73,7 +73,7 @@ QString checkDatabase(const QString& path, const QList<TableUse>& tables) {
 QString folderQuery(int node) {
     if (node < nodeOf(Folder::Outbox) || node > nodeOf(Folder::Deleted))
         return {};
-    return QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=%1 ORDER BY DATA DESC").arg(node - 1);
+    return QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=%1 ORDER BY DATA DESC").arg(tipoOfNode(node));
 }
 
 Desktop::Desktop(const QString& programFolder, QObject* parent)
@@ -340,7 +340,7 @@ bool Desktop::groupClick(int index) {
         // shows lists the outbox and WINDOW names the folder shown, on which
         // the deletions rely.
         setPaneVisible(Pane::frubrica, false);
-        nodeClick(2);
+        nodeClick(nodeOf(Folder::Outbox));
         return false;
     case 2:
         nascondi();

@@ -20,6 +20,9 @@ constexpr int tipoOf(Folder f) {
 constexpr int nodeOf(Folder f) {
     return int(f) + 1;
 }
+constexpr int tipoOfNode(int node) {
+    return node - 1;
+}
 // "... WHERE TIPO=n" for one folder, as the queries write it.
 inline QString whereTipo(Folder f) {
     return QStringLiteral("TIPO=%1").arg(tipoOf(f));
@@ -30,11 +33,11 @@ inline QString whereTipo(Folder f) {
 // loop never sends it again by itself, only when the user says so.
 namespace send_code {
 enum SendCode : qint16 {
-    Sent = 0,           // forwarded: the row goes to the sent folder
-    NotReady = 1,       // the control found the number, sender or date invalid, or a duplicate
-    NotQueued = 2,      // nothing waits in the queue after AddMessage
-    SendFailed = 3,     // SendMessage returned False
-    ErrPhoneGsm = 4,    // the states after SendMessage, 4 to 11
+    Sent = 0,        // forwarded: the row goes to the sent folder
+    NotReady = 1,    // the control found the number, sender or date invalid, or a duplicate
+    NotQueued = 2,   // nothing waits in the queue after AddMessage
+    SendFailed = 3,  // SendMessage returned False
+    ErrPhoneGsm = 4, // the states after SendMessage, 4 to 11
     ErrDateTime = 5,
     ErrDouble = 6,
     ErrGateway = 7,
