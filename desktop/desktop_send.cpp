@@ -185,7 +185,7 @@ void Desktop::invia(bool withHeld) {
         const SendMarks::Outcome outcome = sent.outcome;
         const int code = sent.code;
         const QString orderId = sent.orderId;
-        if (outcome == SendMarks::Outcome::Held) {
+        if (outcome == SendMarks::Outcome::Blocked) {
             stopSend(marks, true);
             break;
         }
@@ -250,7 +250,7 @@ Desktop::SentRow Desktop::sendRow(SendMarks& marks) {
         return {SendMarks::Outcome::NotTaken, 0, {}};
     }
     if (!esito)
-        return {SendMarks::Outcome::Held, 0, {}};
+        return {SendMarks::Outcome::Blocked, 0, {}};
     const SendMarks::Outcome outcome = esito->code == send_code::OutcomeUnknown ? SendMarks::Outcome::Unknown
                                        : esito->code == send_code::Sent ? SendMarks::Outcome::Forwarded
                                                                         : SendMarks::Outcome::Refused;

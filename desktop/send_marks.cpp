@@ -40,7 +40,7 @@ bool SendMarks::markAlone() {
 }
 
 void SendMarks::settle(Outcome outcome, int code, const QString& orderId) {
-    if (outcome == Outcome::Unknown || outcome == Outcome::Held)
+    if (outcome == Outcome::Unknown || outcome == Outcome::Blocked)
         return;
     rows_.edit();
     switch (outcome) {
@@ -59,7 +59,7 @@ void SendMarks::settle(Outcome outcome, int code, const QString& orderId) {
             rows_.setField(QStringLiteral("IDINVIO"), orderId);
         break;
     case Outcome::Unknown:
-    case Outcome::Held:
+    case Outcome::Blocked:
         break;
     }
     rows_.update();

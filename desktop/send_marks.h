@@ -43,7 +43,7 @@ public:
         Unknown,   // the gateway may have it: the mark stays
         Refused,   // the gateway or the control refused it: ERRINVIO is the code
         Forwarded, // moved to the sent folder
-        Held,      // not sent: the write before it did not reach the disk
+        Blocked,   // not sent: the write before it did not reach the disk
     };
     // Writes the outcome of the row last marked, inside write().
     void settle(Outcome outcome, int code, const QString& orderId);
