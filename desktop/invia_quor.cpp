@@ -148,7 +148,8 @@ void InviaQuor::CHECK_CREDITO() {
         if (e.number() == orvanta::ORVANTA_ERROR_NETWORK)
             desktop_.setPanel(3, QStringLiteral("NON CONNESSO"));
     } catch (const std::exception&) {
-        // Any other failure leaves the panels as they were.
+        // Any other failure, the control's or the program's own, leaves the
+        // panels as they were: the credit check reports nothing.
     }
 }
 
