@@ -1,5 +1,6 @@
 #include "address_book/azzera.h"
 
+#include "desktop/common/message_codes.h"
 #include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/data_control.h"
@@ -15,26 +16,31 @@ namespace {
 struct ResetTable {
     bool ResetChoice::*ticked;
     bool messages; // PATH_DBSMS, else PATH_RUBRICA
-    const char* source;
-    const char* deletion;
+    QString source;
+    QString deletion;
     const char* caption;
 };
 
+// One folder of MESSAGGI.
+ResetTable folder(bool ResetChoice::*ticked, desktop::Folder f, const char* caption) {
+    return {ticked, true, QStringLiteral("select * from messaggi where tipo=%1").arg(desktop::tipoOf(f)),
+            QStringLiteral("DELETE FROM MESSAGGI WHERE ") + desktop::whereTipo(f), caption};
+}
+
 const ResetTable kTables[] = {
-    {&ResetChoice::rubrica, false, "select * from DESTINATARI", "DELETE FROM DESTINATARI", "Rubrica"},
-    {&ResetChoice::tabelle, false, "select * from tabellA", "DELETE FROM TABELLA", "Tabelle di rubrica"},
-    {&ResetChoice::uscita, true, "select * from messaggi where tipo=1", "DELETE FROM MESSAGGI WHERE TIPO=1",
-     "SMS in uscita"},
-    {&ResetChoice::inviati, true, "select * from messaggi where tipo=2", "DELETE FROM MESSAGGI WHERE TIPO=2",
-     "SMS inviate"},
-    {&ResetChoice::eliminati, true, "select * from messaggi where tipo=3",
-     "DELETE FROM MESSAGGI WHERE TIPO=3", "SMS eliminate"},
+    {&ResetChoice::rubrica, false, QStringLiteral("select * from DESTINATARI"),
+     QStringLiteral("DELETE FROM DESTINATARI"), "Rubrica"},
+    {&ResetChoice::tabelle, false, QStringLiteral("select * from tabellA"),
+     QStringLiteral("DELETE FROM TABELLA"), "Tabelle di rubrica"},
+    folder(&ResetChoice::uscita, desktop::Folder::Outbox, "SMS in uscita"),
+    folder(&ResetChoice::inviati, desktop::Folder::Sent, "SMS inviate"),
+    folder(&ResetChoice::eliminati, desktop::Folder::Deleted, "SMS eliminate"),
 };
 
 // azione for one table: counts its rows for the bar, then deletes them all
 // in one statement.
 void azione(jet::DataControl& data1, const ResetTable& table, ResetProgress& progress) {
-    data1.setRecordSource(QLatin1String(table.source));
+    data1.setRecordSource(table.source);
     data1.refresh();
     const jet::Recordset& rs = data1.recordset();
     if (rs.eof() || rs.bof())
@@ -43,7 +49,7 @@ void azione(jet::DataControl& data1, const ResetTable& table, ResetProgress& pro
     progress.show(QLatin1String(table.caption), count);
     progress.setValue(0);
     try {
-        const int deleted = data1.execute(QLatin1String(table.deletion));
+        const int deleted = data1.execute(table.deletion);
         progress.setValue(std::min(deleted, count));
     } catch (...) {
         progress.hide();

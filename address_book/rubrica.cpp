@@ -287,7 +287,7 @@ RubricaCard::SaveResult RubricaCard::conserva() {
         rs.setField("ID_INT", chosenId(s.sectors, s.sector));
         rs.update();
     } catch (const jet::JetError& e) {
-        ignoringErrors([&] { rs.cancelUpdate(); });
+        rs.cancelEdit();
         forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
         return SaveResult::Failed;
     }

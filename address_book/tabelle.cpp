@@ -3,6 +3,7 @@
 #include "desktop/common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
+#include "platform/vbrt/errors.h"
 #include "platform/vbrt/strings.h"
 
 namespace address_book {
@@ -42,10 +43,7 @@ bool TabelleEditor::aggiungi(const QString& description) {
         rs.setField("TIPO", tipo_);
         rs.update();
     } catch (const jet::JetError& e) {
-        try {
-            rs.cancelUpdate();
-        } catch (const jet::JetError&) {
-        }
+        rs.cancelEdit();
         forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
         return false;
     }
@@ -58,11 +56,10 @@ void TabelleEditor::elimina() {
                       forms::vbCritical | forms::vbYesNo | forms::vbDefaultButton2,
                       desktop::programTitle()) != forms::vbYes)
         return;
-    try {
+    vbrt::ignoringErrors([&] {
         data1_.recordset().deleteRecord();
         data1_.refresh();
-    } catch (const jet::JetError&) {
-    }
+    });
 }
 
 int TabelleEditor::closingList() const {

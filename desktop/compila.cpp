@@ -1,12 +1,14 @@
 #include "desktop/compila.h"
 
 #include "desktop/common/masked_date.h"
+#include "desktop/common/message_codes.h"
 #include "desktop/common/module1.h"
 #include "desktop/mittenti_file.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
 #include "platform/jet/jet_sql.h"
 #include "platform/jet/jet_value.h"
+#include "platform/vbrt/errors.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -381,7 +383,7 @@ void Compila::conserva(jet::DataControl& msg, int& written) {
     const Module1& m = module1();
     msg.setConnect(m.CONNECT_DB.toString());
     msg.setDatabaseName(m.PATH_DBSMS);
-    msg.setRecordSource(QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=1"));
+    msg.setRecordSource(QStringLiteral("SELECT * FROM MESSAGGI WHERE ") + whereTipo(Folder::Outbox));
     msg.refresh();
     jet::Recordset& rs = msg.recordset();
 
@@ -406,7 +408,7 @@ void Compila::conserva(jet::DataControl& msg, int& written) {
     share(QStringLiteral("TESTO"), withCrLf(text));
     share(QStringLiteral("MITTENTE"), sender);
     share(QStringLiteral("NOTIFICA"), 0);
-    share(QStringLiteral("TIPO"), 1);
+    share(QStringLiteral("TIPO"), tipoOf(Folder::Outbox));
     share(QStringLiteral("TIPOINVIO"), tipoInvio);
     if (tipoInvio == 1)
         share(QStringLiteral("DATAINVIO"), deliveryText());
@@ -444,14 +446,11 @@ void Compila::conserva(jet::DataControl& msg, int& written) {
         }
         rs.commitTrans();
     } catch (...) {
-        if (rs.editMode() != jet::Recordset::EditMode::None)
-            rs.cancelUpdate();
+        // Only to undo the rows begun: the failure itself goes on up.
+        rs.cancelEdit();
         rs.rollback();
         // The rows rolled back leave MSG too.
-        try {
-            msg.refresh();
-        } catch (const jet::JetError&) {
-        }
+        vbrt::ignoringErrors([&] { msg.refresh(); });
         throw;
     }
     written = added;

@@ -1,6 +1,7 @@
 #include "desktop/desktop.h"
 
 #include "desktop/account_protection.h"
+#include "desktop/common/message_codes.h"
 #include "desktop/common/module1.h"
 #include "desktop/desktop_log.h"
 #include "desktop/invia_quor.h"
@@ -70,9 +71,9 @@ QString checkDatabase(const QString& path, const QList<TableUse>& tables) {
 } // namespace
 
 QString folderQuery(int node) {
-    if (node < 2 || node > 4)
+    if (node < nodeOf(Folder::Outbox) || node > nodeOf(Folder::Deleted))
         return {};
-    return QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=%1 ORDER BY DATA DESC").arg(node - 1);
+    return QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=%1 ORDER BY DATA DESC").arg(tipoOfNode(node));
 }
 
 Desktop::Desktop(const QString& programFolder, QObject* parent)
@@ -270,23 +271,23 @@ void Desktop::setNode(int index, qint64 count) {
 
 void Desktop::calcola(int TIPO) {
     if (TIPO == 0) {
-        for (int f = 1; f <= 3; ++f) {
+        for (const Folder f : {Folder::Outbox, Folder::Sent, Folder::Deleted}) {
             qint64 n = 0;
             ignoringErrors([&] {
-                TEMP.setRecordSource(QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=%1").arg(f));
+                TEMP.setRecordSource(QStringLiteral("SELECT * FROM MESSAGGI WHERE ") + whereTipo(f));
                 TEMP.refresh();
             });
             ignoringErrors([&] {
                 TEMP.recordset().moveLast();
                 n = TEMP.recordset().recordCount();
             });
-            setNode(f + 1, n);
-            if (f == 1)
+            setNode(nodeOf(f), n);
+            if (f == Folder::Outbox)
                 INUSCITA = double(n);
         }
         return;
     }
-    if (TIPO < 2 || TIPO > 4)
+    if (TIPO < nodeOf(Folder::Outbox) || TIPO > nodeOf(Folder::Deleted))
         return;
     // The record set knows its count from its key set: no walk to its last
     // row, which the grids would select and scroll to on the way.
@@ -294,7 +295,7 @@ void Desktop::calcola(int TIPO) {
     ignoringErrors([&] { n = MSG.recordset().recordCount(); });
     ignoringErrors([&] { MSG.refresh(); });
     setNode(TIPO, n);
-    if (TIPO == 2)
+    if (TIPO == nodeOf(Folder::Outbox))
         INUSCITA = double(n);
 }
 
@@ -339,7 +340,7 @@ bool Desktop::groupClick(int index) {
         // shows lists the outbox and WINDOW names the folder shown, on which
         // the deletions rely.
         setPaneVisible(Pane::frubrica, false);
-        nodeClick(2);
+        nodeClick(nodeOf(Folder::Outbox));
         return false;
     case 2:
         nascondi();

@@ -117,8 +117,9 @@ public:
     // The send button (desktop_send.cpp): the question when delivery reports
     // are on, the credit check, the send loop invia, calcola(0).
     void MyButton2_Click();
-    // The send loop: every outbox row through the gateway window's invia.
-    void invia();
+    // The send loop: every outbox row through the gateway window's invia;
+    // withHeld: the rows held at the unknown-outcome code too.
+    void invia(bool withHeld = false);
     // The delivery-state refresh: every sent row with an order identifier
     // and NOTIFICA other than 1 through the gateway window's controllo.
     void MyButton4_Click();
@@ -169,7 +170,14 @@ private:
     int openLoop(int folder, const QString& rows);
     // One outbox row of LOOP_ through the gateway window, and what became of
     // it; the send loop writes it (send_marks.h).
-    SendMarks::Outcome sendRow(SendMarks& marks);
+    struct SentRow {
+        SendMarks::Outcome outcome;
+        int code = 0;
+        QString orderId;
+    };
+    SentRow sendRow(SendMarks& marks);
+    // The outbox rows held at the unknown-outcome code (0 when they cannot be counted).
+    qint64 heldCount();
     // The box and the line on standard error that end a send loop which
     // cannot write its rows.
     void stopSend(const SendMarks& marks, bool maybeSent);

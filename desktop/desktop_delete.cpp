@@ -5,10 +5,12 @@
 // folder shown without a click, and removing outbox rows for good is data lost.
 #include "desktop/desktop_delete.h"
 
+#include "desktop/common/message_codes.h"
 #include "desktop/common/module1.h"
 #include "desktop/desktop.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
+#include "platform/vbrt/errors.h"
 
 namespace desktop {
 
@@ -21,13 +23,13 @@ void deleteCurrent(jet::Recordset& rs, bool forGood) {
         return;
     }
     rs.edit();
-    rs.setField(QStringLiteral("TIPO"), 3);
+    rs.setField(QStringLiteral("TIPO"), tipoOf(Folder::Deleted));
     try {
         rs.update();
     } catch (...) {
-        // A failing update may already have ended the edit.
-        if (rs.editMode() != jet::Recordset::EditMode::None)
-            rs.cancelUpdate();
+        // Only to back out of the edit (a failing update may already have
+        // ended it): the failure itself goes on up.
+        rs.cancelEdit();
         throw;
     }
 }
@@ -46,7 +48,7 @@ QString emptyFolderQuestion() {
 
 void Desktop::MyButton3_Click() {
     jet::Recordset& rs = MSG.recordset();
-    const bool forGood = shownFolder() == 4;
+    const bool forGood = shownFolder() == nodeOf(Folder::Deleted);
     try {
         if (rs.isOpen() && !rs.eof() && !rs.bof())
             deleteCurrent(rs, forGood);
@@ -54,10 +56,7 @@ void Desktop::MyButton3_Click() {
         report(e);
     }
     // Also after a failure: a row gone from the file leaves the grid.
-    try {
-        MSG.refresh();
-    } catch (const jet::JetError&) {
-    }
+    vbrt::ignoringErrors([&] { MSG.refresh(); });
     calcola(0);
 }
 
@@ -66,7 +65,7 @@ void Desktop::canc_Click() {
                       programTitle()) != forms::vbYes)
         return;
     jet::Recordset& rs = MSG.recordset();
-    const bool forGood = shownFolder() == 4;
+    const bool forGood = shownFolder() == nodeOf(Folder::Deleted);
     try {
         if (rs.isOpen() && rs.recordCount() > 0) {
             rs.moveFirst();
@@ -78,10 +77,7 @@ void Desktop::canc_Click() {
     } catch (const jet::JetError& e) {
         report(e);
     }
-    try {
-        MSG.refresh();
-    } catch (const jet::JetError&) {
-    }
+    vbrt::ignoringErrors([&] { MSG.refresh(); });
     calcola(0);
 }
 

@@ -2,6 +2,7 @@
 // delivery-state refresh.
 #include "desktop/desktop_send.h"
 
+#include "desktop/common/message_codes.h"
 #include "desktop/common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_log.h"
@@ -20,8 +21,12 @@ namespace {
 
 using vbrt::ignoringErrors;
 
-const QString kOutbox = QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=1 ");
-const QString kToRefresh = QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=2 AND NOTIFICA<>1");
+const QString kOutbox = QStringLiteral("SELECT * FROM MESSAGGI WHERE %1 ").arg(whereTipo(Folder::Outbox));
+const QString kToRefresh =
+    QStringLiteral("SELECT * FROM MESSAGGI WHERE %1 AND NOTIFICA<>1").arg(whereTipo(Folder::Sent));
+const QString kHeld = QStringLiteral("SELECT * FROM MESSAGGI WHERE %1 AND ERRINVIO=%2")
+                          .arg(whereTipo(Folder::Outbox))
+                          .arg(int(send_code::OutcomeUnknown));
 
 } // namespace
 
@@ -54,6 +59,19 @@ QString notSentText(const QString& file) {
     return QString::fromUtf8("Impossibile scrivere nel database %1.\r"
                              "Il messaggio non è stato inviato.\r\rInvio interrotto.")
         .arg(file);
+}
+
+QString heldQuestionText(qint64 count) {
+    if (count == 1)
+        return QString::fromUtf8(
+            "1 SMS in uscita potrebbe essere già stato inviato: del suo ultimo invio non è "
+            "arrivata risposta.\rInviandolo di nuovo, il destinatario potrebbe riceverlo "
+            "due volte.\r\rInviarlo di nuovo ?");
+    return QString::fromUtf8(
+               "%1 SMS in uscita potrebbero essere già stati inviati: del loro ultimo invio non è "
+               "arrivata risposta.\rInviandoli di nuovo, i destinatari potrebbero riceverli due "
+               "volte.\r\rInviarli di nuovo ?")
+        .arg(count);
 }
 
 QString creditRefusalText() {
@@ -106,22 +124,41 @@ void Desktop::MyButton2_Click() {
         answer = forms::MsgBox(notifyQuestionText(), forms::vbYesNo | forms::vbQuestion, programTitle());
     if (answer != forms::vbYes)
         return;
+    // Rows held at the unknown-outcome code go only when the user says so;
+    // the credit must cover what goes.
+    const qint64 held = heldCount();
+    bool withHeld = false;
+    if (held > 0)
+        withHeld = forms::MsgBox(heldQuestionText(held),
+                                 forms::vbYesNo | forms::vbQuestion | forms::vbDefaultButton2,
+                                 programTitle()) == forms::vbYes;
+    const double toSend = withHeld ? INUSCITA : std::max(0.0, INUSCITA - double(held));
     // The credit as read at start or after the last forwarded message.
-    if (INUSCITA <= m.CREDITO) {
-        invia();
+    if (toSend <= m.CREDITO) {
+        invia(withHeld);
         calcola(0);
     } else {
         forms::MsgBox(creditRefusalText(), forms::vbCritical | forms::vbYesNo, programTitle());
     }
 }
 
-void Desktop::invia() {
+qint64 Desktop::heldCount() {
+    qint64 n = 0;
+    ignoringErrors([&] {
+        TEMP.setRecordSource(kHeld);
+        TEMP.refresh();
+        n = TEMP.recordset().recordCount();
+    });
+    return n;
+}
+
+void Desktop::invia(bool withHeld) {
     if (loopRunning_)
         return;
     LoopScope scope(*this);
-    const int count = openLoop(2, kOutbox);
+    const int count = openLoop(nodeOf(Folder::Outbox), kOutbox);
     jet::Recordset& rs = LOOP_.recordset();
-    SendMarks marks(rs);
+    SendMarks marks(rs, withHeld);
     // From the current row to the next one the loop may send, or to the end.
     auto seek = [&rs, &marks] {
         while (!rs.eof()) {
@@ -144,14 +181,14 @@ void Desktop::invia() {
     while (more) {
         // The mark of this row, and the outcome of the one before, are on
         // the disk before its request leaves.
-        const SendMarks::Outcome outcome = sendRow(marks);
-        if (outcome == SendMarks::Outcome::Held) {
+        const SentRow sent = sendRow(marks);
+        const SendMarks::Outcome outcome = sent.outcome;
+        const int code = sent.code;
+        const QString orderId = sent.orderId;
+        if (outcome == SendMarks::Outcome::Blocked) {
             stopSend(marks, true);
             break;
         }
-        const Module1& m = module1();
-        const int code = m.COD_INVIO;
-        const QString orderId = m.ID_ORDINE;
         const bool closing = unloadPending_;
         bool next = false;
         // The rows are the helper's until onDisk: the credit query meanwhile
@@ -189,7 +226,7 @@ void Desktop::stopSend(const SendMarks& marks, bool maybeSent) {
 int Desktop::openLoop(int folder, const QString& rows) {
     const Module1& m = module1();
     // The send loop lists the outbox in the order it sends it.
-    ignoringErrors([&] { showFolder(folder, folder == 2 ? kOutbox : QString()); });
+    ignoringErrors([&] { showFolder(folder, folder == nodeOf(Folder::Outbox) ? kOutbox : QString()); });
     int count = 0;
     ignoringErrors([&] {
         LOOP_.setConnect(m.CONNECT_DB.toString());
@@ -202,26 +239,29 @@ int Desktop::openLoop(int folder, const QString& rows) {
     return count;
 }
 
-SendMarks::Outcome Desktop::sendRow(SendMarks& marks) {
+Desktop::SentRow Desktop::sendRow(SendMarks& marks) {
     Module1& m = module1();
     m.ID_ORDINE.clear();
-    m.COD_INVIO = 0;
+    m.COD_INVIO = send_code::Sent;
+    std::optional<InviaQuor::Esito> esito;
     try {
-        if (!INVIA_QUOR().invia(LOOP_.recordset(), [&marks] { return marks.onDisk(); }))
-            return SendMarks::Outcome::Held;
+        esito = INVIA_QUOR().invia(LOOP_.recordset(), [&marks] { return marks.onDisk(); });
     } catch (const std::exception&) {
-        return SendMarks::Outcome::NotTaken;
+        return {SendMarks::Outcome::NotTaken, 0, {}};
     }
-    if (m.COD_INVIO == kErrInvioEsitoSconosciuto)
-        return SendMarks::Outcome::Unknown;
-    return m.COD_INVIO == 0 ? SendMarks::Outcome::Forwarded : SendMarks::Outcome::Refused;
+    if (!esito)
+        return {SendMarks::Outcome::Blocked, 0, {}};
+    const SendMarks::Outcome outcome = esito->code == send_code::OutcomeUnknown ? SendMarks::Outcome::Unknown
+                                       : esito->code == send_code::Sent ? SendMarks::Outcome::Forwarded
+                                                                        : SendMarks::Outcome::Refused;
+    return {outcome, esito->code, esito->orderId};
 }
 
 void Desktop::MyButton4_Click() {
     if (loopRunning_)
         return;
     LoopScope scope(*this);
-    const int count = openLoop(3, kToRefresh);
+    const int count = openLoop(nodeOf(Folder::Sent), kToRefresh);
     jet::Recordset& rs = LOOP_.recordset();
     int done = 0;
     while (!rs.eof() && !unloadPending_) {
@@ -232,7 +272,7 @@ void Desktop::MyButton4_Click() {
     }
     ignoringErrors([&] { MSG.refresh(); });
     setProgress(false, progressMaximum_, progressValue_);
-    calcola(3);
+    calcola(nodeOf(Folder::Sent));
 }
 
 void Desktop::refreshRow() {
@@ -266,7 +306,7 @@ void Desktop::refreshRow() {
                 rs.setField(QStringLiteral("STATO"), *text);
             rs.update();
         }))
-        ignoringErrors([&] { rs.cancelUpdate(); });
+        rs.cancelEdit();
 }
 
 } // namespace desktop

@@ -15,6 +15,9 @@ std::optional<QString> deliveryStateText(int code);
 // when the outbox holds more messages than the credit.
 QString notifyQuestionText();
 QString creditRefusalText();
+// The send button's question when the outbox holds rows whose last send may
+// have reached the gateway (the unknown-outcome code).
+QString heldQuestionText(qint64 count);
 
 // The box that stops the send loop when it cannot write to the data file:
 // after a message the gateway may have taken, or before one was sent.

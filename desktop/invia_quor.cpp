@@ -6,6 +6,7 @@
 #include "gateway_control/dispatch_ids.h"
 #include "gateway_control/type_library.h"
 #include "platform/automation/automation_error.h"
+#include "platform/vbrt/errors.h"
 
 namespace desktop {
 
@@ -67,28 +68,28 @@ qint16 sendResultCode(int status) {
     using namespace orvanta;
     switch (status) {
     case ORVANTA_MESSAGESEND_FORWARD:
-        return 0;
+        return send_code::Sent;
     case ORVANTA_MESSAGESEND_ERRPHONEGSM:
-        return 4;
+        return send_code::ErrPhoneGsm;
     case ORVANTA_MESSAGESEND_ERRDATETIME:
-        return 5;
+        return send_code::ErrDateTime;
     case ORVANTA_MESSAGESEND_ERRDOUBLE:
-        return 6;
+        return send_code::ErrDouble;
     case ORVANTA_MESSAGESEND_ERRGATEWAY:
-        return 7;
+        return send_code::ErrGateway;
     case ORVANTA_MESSAGESEND_ERRSENDER:
-        return 8;
+        return send_code::ErrSender;
     case ORVANTA_MESSAGESEND_INCOMPLETE:
-        return 9;
+        return send_code::Incomplete;
     case ORVANTA_MESSAGESEND_CANCELLED:
-        return 10;
+        return send_code::Cancelled;
     case ORVANTA_MESSAGESEND_TOSEND:
     case ORVANTA_MESSAGESEND_INSEND:
-        return 11;
+        return send_code::StillQueued;
     default:
         // A state the control does not define: not sent, and not to be
         // taken for a success.
-        return 9;
+        return send_code::Incomplete;
     }
 }
 
@@ -147,13 +148,14 @@ void InviaQuor::CHECK_CREDITO() {
         if (e.number() == orvanta::ORVANTA_ERROR_NETWORK)
             desktop_.setPanel(3, QStringLiteral("NON CONNESSO"));
     } catch (const std::exception&) {
-        // Any other failure leaves the panels as they were.
+        // Any other failure, the control's or the program's own, leaves the
+        // panels as they were: the credit check reports nothing.
     }
 }
 
 void InviaQuor::invia() {
-    invia(desktop_.MSG.recordset());
-    if (module1().COD_INVIO == 0)
+    const auto esito = invia(desktop_.MSG.recordset());
+    if (esito && esito->code == send_code::Sent)
         aggiornaCredito();
 }
 
@@ -167,111 +169,132 @@ void InviaQuor::aggiornaCredito() {
     }
 }
 
-bool InviaQuor::invia(const jet::Recordset& row, const std::function<bool()>& ready) {
-    Module1& m = module1();
+std::optional<InviaQuor::Esito> InviaQuor::invia(const jet::Recordset& row,
+                                                 const std::function<bool()>& ready) {
     DispatchObject& sms = control();
-    const QString sender = rowText(row.field(QStringLiteral("MITTENTE"))).trimmed().left(11);
-    const QString number = rowText(row.field(QStringLiteral("CELLULARE")));
-    QString text = rowText(row.field(QStringLiteral("TESTO")));
-    QDateTime when = zeroDate();
-    const QVariant tipoInvio = row.field(QStringLiteral("TIPOINVIO"));
-    if (!jet::isNull(tipoInvio) && tipoInvio.toInt() == 1) {
-        const QVariant d = row.field(QStringLiteral("DATAINVIO"));
-        if (d.typeId() == QMetaType::QDateTime && d.toDateTime().isValid())
-            when = d.toDateTime();
-        else
-            when = Variant::string(rowText(d)).toDate(); // raises 13 when it is no date
-    }
-    text = signedText(text, m.FIRMA_SMS);
-
-    ListaMessaggi = object(get(sms, ctl::MessagesToSend));
-    DispatchObject& queue = *ListaMessaggi;
-    put(queue, sendQueue::AutoSend, Variant::boolean(false));
-    put(queue, sendQueue::MaxListToSend, Variant::integer(10));
-    const bool ok =
-        call(queue, sendQueue::AddMessage,
-             {Variant::string(number), Variant::string(text), Variant::string(sender), Variant::date(when)})
-            .toBool();
+    const Outgoing out = readRow(row);
     std::shared_ptr<DispatchObject> msg;
-    auto cleanUp = [&] {
-        msg.reset();
-        if (ListaMessaggi) {
-            call(*ListaMessaggi, sendQueue::Clear);
-            ListaMessaggi.reset();
-        }
-    };
-    if (!ok) {
-        m.COD_INVIO = 12;
-        cleanUp();
-        return true;
+    Esito esito;
+    bool answered = false; // SendMessage ran and left the message a state
+    if (const auto refused = queueMessage(sms, out, msg)) {
+        esito.code = *refused;
+    } else if (ready && !ready()) {
+        clearQueue(msg);
+        return std::nullopt;
+    } else {
+        esito.code = sendQueued(*msg);
+        answered = esito.code != send_code::SendFailed && esito.code != send_code::OutcomeUnknown;
     }
-    msg = object(get(queue, sendQueue::Item, {Variant::integer(1)}));
-    if (get(*msg, sendMessage::Status).toLong() != orvanta::ORVANTA_MESSAGESEND_TOSEND) {
-        m.COD_INVIO = 1;
-        cleanUp();
-        return true;
-    }
-    if (get(queue, sendQueue::CountMessageToSend).toLong() < 1) {
-        m.COD_INVIO = 2;
-        cleanUp();
-        return true;
-    }
-    if (ready && !ready()) {
-        cleanUp();
-        return false;
-    }
-    bool sent = false;
-    try {
-        sent = call(queue, sendQueue::SendMessage).toBool();
-    } catch (const std::exception&) {
-        // Still in sending after the failure: the gateway may have it.
-        bool unknown = false;
-        try {
-            unknown = get(*msg, sendMessage::Status).toLong() == orvanta::ORVANTA_MESSAGESEND_INSEND;
-        } catch (const std::exception&) {
-        }
-        if (!unknown)
-            throw;
-        m.COD_INVIO = kErrInvioEsitoSconosciuto;
-        cleanUp();
-        return true;
-    }
-    if (!sent) {
-        m.COD_INVIO = 3;
-        cleanUp();
-        return true;
-    }
-    const int status = get(*msg, sendMessage::Status).toLong();
-    m.COD_INVIO = sendResultCode(status);
-    const bool forwarded = status == orvanta::ORVANTA_MESSAGESEND_FORWARD;
-    // Once the gateway has the message, nothing may make it look unsent: a
-    // failure of reading the order identifiers would leave the row in the
-    // outbox and the next send would send it again. Those steps are then
-    // skipped on failure.
-    auto afterForward = [&](const std::function<void()>& step) {
-        if (!forwarded) {
+    Module1& m = module1();
+    m.COD_INVIO = esito.code;
+    // Once the gateway may have the message, nothing may make it look unsent:
+    // a failure of reading the order identifiers or of emptying the queue
+    // would leave the row as it was, and the next send would send it again.
+    // Those steps are then skipped on failure.
+    const bool gatewayMayHaveIt = esito.code == send_code::Sent || esito.code == send_code::OutcomeUnknown;
+    auto afterwards = [&](const std::function<void()>& step) {
+        if (!gatewayMayHaveIt) {
             step();
             return;
         }
         try {
             step();
         } catch (const std::exception& e) {
-            qCWarning(lcDesktop) << "after a forwarded message:" << e.what();
+            qCWarning(lcDesktop) << "after a message the gateway may have:" << e.what();
         }
     };
-    afterForward([&] {
-        if (get(queue, sendQueue::CountMessageForward).toLong() < 1)
-            return;
-        const Variant ids = get(*msg, sendMessage::OrderID);
-        if (ids.kind() != Variant::Kind::Object || !ids.toObject())
-            return;
-        DispatchObject& list = *ids.toObject();
-        const int count = get(list, orderIdList::Count).toLong();
-        for (int i = 1; i <= count; ++i)
-            m.ID_ORDINE = get(list, orderIdList::Item, {Variant::fromLong(i)}).toString();
-    });
-    afterForward(cleanUp);
-    return true;
+    if (answered)
+        afterwards([&] {
+            if (const auto id = lastOrderId(*msg))
+                esito.orderId = m.ID_ORDINE = *id;
+        });
+    afterwards([&] { clearQueue(msg); });
+    return esito;
+}
+
+InviaQuor::Outgoing InviaQuor::readRow(const jet::Recordset& row) const {
+    Outgoing out;
+    out.sender = rowText(row.field(QStringLiteral("MITTENTE"))).trimmed().left(11);
+    out.number = rowText(row.field(QStringLiteral("CELLULARE")));
+    out.text = rowText(row.field(QStringLiteral("TESTO")));
+    out.when = zeroDate();
+    const QVariant tipoInvio = row.field(QStringLiteral("TIPOINVIO"));
+    if (!jet::isNull(tipoInvio) && tipoInvio.toInt() == 1) {
+        const QVariant d = row.field(QStringLiteral("DATAINVIO"));
+        if (d.typeId() == QMetaType::QDateTime && d.toDateTime().isValid())
+            out.when = d.toDateTime();
+        else
+            out.when = Variant::string(rowText(d)).toDate(); // raises 13 when it is no date
+    }
+    out.text = signedText(out.text, module1().FIRMA_SMS);
+    return out;
+}
+
+// The control's send queue for this message alone: setting the limit empties
+// it. The message added to it, and none when it is queued, else the code of
+// why it cannot go.
+std::optional<qint16> InviaQuor::queueMessage(DispatchObject& sms, const Outgoing& out,
+                                              std::shared_ptr<DispatchObject>& msg) {
+    ListaMessaggi = object(get(sms, ctl::MessagesToSend));
+    DispatchObject& queue = *ListaMessaggi;
+    put(queue, sendQueue::AutoSend, Variant::boolean(false));
+    put(queue, sendQueue::MaxListToSend, Variant::integer(10));
+    const Args message = {Variant::string(out.number), Variant::string(out.text), Variant::string(out.sender),
+                          Variant::date(out.when)};
+    if (!call(queue, sendQueue::AddMessage, message).toBool())
+        return send_code::QueueRefused;
+    msg = object(get(queue, sendQueue::Item, {Variant::integer(1)}));
+    if (get(*msg, sendMessage::Status).toLong() != orvanta::ORVANTA_MESSAGESEND_TOSEND)
+        return send_code::NotReady;
+    if (get(queue, sendQueue::CountMessageToSend).toLong() < 1)
+        return send_code::NotQueued;
+    return std::nullopt;
+}
+
+// The request, and the code of the state it leaves the message in. A failed
+// request whose message is still in sending may have reached the gateway:
+// its outcome is unknown, and it raises nothing.
+qint16 InviaQuor::sendQueued(DispatchObject& msg) {
+    bool sent = false;
+    try {
+        sent = call(*ListaMessaggi, sendQueue::SendMessage).toBool();
+    } catch (const std::exception&) {
+        bool inSending = false;
+        vbrt::ignoringErrors([&] {
+            inSending = get(msg, sendMessage::Status).toLong() == orvanta::ORVANTA_MESSAGESEND_INSEND;
+        });
+        if (!inSending)
+            throw;
+        return send_code::OutcomeUnknown;
+    }
+    if (!sent)
+        return send_code::SendFailed;
+    return sendResultCode(get(msg, sendMessage::Status).toLong());
+}
+
+// The last of the message's order identifiers, none when it has no list.
+// The queue's counters started from 0 with the limit, so a forward counted
+// is this message's.
+std::optional<QString> InviaQuor::lastOrderId(DispatchObject& msg) {
+    if (get(*ListaMessaggi, sendQueue::CountMessageForward).toLong() < 1)
+        return std::nullopt;
+    const Variant ids = get(msg, sendMessage::OrderID);
+    if (ids.kind() != Variant::Kind::Object || !ids.toObject())
+        return std::nullopt;
+    DispatchObject& list = *ids.toObject();
+    const int count = get(list, orderIdList::Count).toLong();
+    std::optional<QString> last;
+    for (int i = 1; i <= count; ++i)
+        last = get(list, orderIdList::Item, {Variant::fromLong(i)}).toString();
+    return last;
+}
+
+void InviaQuor::clearQueue(std::shared_ptr<DispatchObject>& msg) {
+    msg.reset();
+    if (ListaMessaggi) {
+        call(*ListaMessaggi, sendQueue::Clear);
+        ListaMessaggi.reset();
+    }
 }
 
 void InviaQuor::controllo() {
@@ -287,15 +310,14 @@ void InviaQuor::controllo() {
 
 void InviaQuor::stato_notifica(const QString& orderId) {
     Module1& m = module1();
-    try {
+    // A missing order or report leaves the code as the caller set it.
+    vbrt::ignoringErrors([&] {
         const auto list = object(get(control(), ctl::MessagesToNotify));
         const auto o = object(get(*list, notifyList::ItemOrderID, {Variant::string(orderId)}));
         const auto r = object(get(*o, notifiedOrder::ItemPhone, {Variant::string(m.NUM_CELL.toString())}));
         m.COD_NOTIFICA = get(*r, notifiedMessage::Status).toInteger();
         reported_ = true;
-    } catch (const std::exception&) {
-        // A missing order or report leaves the code as the caller set it.
-    }
+    });
 }
 
 } // namespace desktop

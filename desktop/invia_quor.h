@@ -1,12 +1,15 @@
 #pragma once
 
+#include "desktop/common/message_codes.h"
 #include "platform/automation/dispatch.h"
 #include "platform/jet/recordset.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // INVIA_QUOR: the hidden gateway window, the only place where the desktop
 // talks to the gateway control. It reads and writes the shared state of
@@ -16,15 +19,17 @@ namespace desktop {
 
 class Desktop;
 
-// ERRINVIO of an outbox row whose send failed after its request may have
-// reached the gateway: esito sconosciuto, il messaggio potrebbe essere già
-// stato inviato. The send loop never sends such a row again by itself; the
-// user sees the code and decides.
-constexpr int kErrInvioEsitoSconosciuto = 13;
-
 class InviaQuor {
 public:
     using ControlFactory = std::function<std::shared_ptr<automation::DispatchObject>()>;
+
+    // What became of one message: the send result code (send_code) and, when
+    // it was forwarded, the last order identifier the gateway gave (empty
+    // when none).
+    struct Esito {
+        qint16 code = send_code::Sent;
+        QString orderId;
+    };
 
     // The window's load: creates the control SMS and gives it the account of
     // the shared state, the application code, AutomaticProxy and EncryptSSL.
@@ -43,16 +48,17 @@ public:
     // then on it is reported as sent whatever fails, so that it is never
     // sent twice. A send whose outcome is unknown (the request may have
     // reached the gateway, no reply came) raises nothing and leaves
-    // COD_INVIO at kErrInvioEsitoSconosciuto.
+    // COD_INVIO at send_code::OutcomeUnknown.
     void invia();
-    // The same for a row of another record set, except that the credit is
-    // left to the caller: the send loop walks a set of its own, which the
+    // The same for a row of another record set, with the outcome returned
+    // (COD_INVIO and ID_ORDINE are written as well), except that the credit
+    // is left to the caller: the send loop walks a set of its own, which the
     // user's clicks cannot move, and writes the row before the credit.
     // `ready`, when given, is asked once the message is queued, just before
     // its request leaves; when it says no, nothing is sent and invia
-    // returns false (the send loop waits there for its last write to reach
+    // returns nothing (the send loop waits there for its last write to reach
     // the disk, so that queueing the message overlaps the wait).
-    bool invia(const jet::Recordset& row, const std::function<bool()>& ready = {});
+    std::optional<Esito> invia(const jet::Recordset& row, const std::function<bool()>& ready = {});
     // After a forwarded message: CREDITO and panel 3 from the gateway. A
     // failure changes neither and is not raised: the message stays sent.
     void aggiornaCredito();
@@ -67,6 +73,23 @@ public:
     std::shared_ptr<automation::DispatchObject> SMS;
 
 private:
+    // One message as the row gives it, signed.
+    struct Outgoing {
+        QString number;
+        QString text;
+        QString sender;
+        QDateTime when;
+    };
+    Outgoing readRow(const jet::Recordset& row) const;
+    // The steps of invia: the queue emptied and the message added, or the
+    // code of why it cannot go; the request and the state it leaves; the
+    // order identifiers of a forwarded message; the queue emptied again.
+    std::optional<qint16> queueMessage(automation::DispatchObject& sms, const Outgoing& out,
+                                       std::shared_ptr<automation::DispatchObject>& msg);
+    qint16 sendQueued(automation::DispatchObject& msg);
+    std::optional<QString> lastOrderId(automation::DispatchObject& msg);
+    void clearQueue(std::shared_ptr<automation::DispatchObject>& msg);
+
     void stato_notifica(const QString& orderId);
     automation::DispatchObject& control();
 

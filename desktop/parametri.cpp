@@ -61,7 +61,7 @@ bool Parametri::confirm(const Controls& c, QString* error) {
         rs.update();
         Data1.refresh();
     } catch (const jet::JetError& e) {
-        ignoringErrors([&] { rs.cancelUpdate(); });
+        rs.cancelEdit();
         if (error)
             *error = e.userText();
         return false;
@@ -70,10 +70,7 @@ bool Parametri::confirm(const Controls& c, QString* error) {
 }
 
 void Parametri::cancel() {
-    ignoringErrors([&] {
-        if (Data1.recordset().editMode() != jet::Recordset::EditMode::None)
-            Data1.recordset().cancelUpdate();
-    });
+    Data1.recordset().cancelEdit();
 }
 
 } // namespace desktop

@@ -1,30 +1,31 @@
 #include "desktop/send_marks.h"
 
-#include "desktop/invia_quor.h"
+#include "desktop/common/message_codes.h"
 #include "platform/jet/recordset.h"
 #include "platform/vbrt/errors.h"
 
 namespace desktop {
 
-SendMarks::SendMarks(jet::Recordset& rows) : rows_(rows) {
+SendMarks::SendMarks(jet::Recordset& rows, bool withHeld) : rows_(rows), withHeld_(withHeld) {
     // With a log, a commit that does not wait for the disk can be lost to a
     // crash of the system but never corrupts the file; onDisk waits for it.
     deferred_ = rows_.deferLogFlush();
 }
 
 bool SendMarks::sendable() const {
-    try {
-        return rows_.field(QStringLiteral("TIPO")).toInt() == 1 &&
-               rows_.field(QStringLiteral("ERRINVIO")).toInt() != kErrInvioEsitoSconosciuto;
-    } catch (const std::exception&) {
-        return false;
-    }
+    bool outbox = false;
+    bool held = false;
+    const bool read = vbrt::ignoringErrors([&] {
+        outbox = rows_.field(QStringLiteral("TIPO")).toInt() == tipoOf(Folder::Outbox);
+        held = rows_.field(QStringLiteral("ERRINVIO")).toInt() == send_code::OutcomeUnknown;
+    });
+    return read && outbox && (withHeld_ || !held);
 }
 
 void SendMarks::mark() {
     const QVariant before = rows_.field(QStringLiteral("ERRINVIO"));
     rows_.edit();
-    rows_.setField(QStringLiteral("ERRINVIO"), kErrInvioEsitoSconosciuto);
+    rows_.setField(QStringLiteral("ERRINVIO"), send_code::OutcomeUnknown);
     rows_.update();
     markedFrom_ = before;
     // Read back inside the commit, which needs no read of the file of its
@@ -39,7 +40,7 @@ bool SendMarks::markAlone() {
 }
 
 void SendMarks::settle(Outcome outcome, int code, const QString& orderId) {
-    if (outcome == Outcome::Unknown || outcome == Outcome::Held)
+    if (outcome == Outcome::Unknown || outcome == Outcome::Blocked)
         return;
     rows_.edit();
     switch (outcome) {
@@ -50,15 +51,15 @@ void SendMarks::settle(Outcome outcome, int code, const QString& orderId) {
         rows_.setField(QStringLiteral("ERRINVIO"), code);
         break;
     case Outcome::Forwarded:
-        rows_.setField(QStringLiteral("ERRINVIO"), 0);
-        rows_.setField(QStringLiteral("TIPO"), 2);
+        rows_.setField(QStringLiteral("ERRINVIO"), send_code::Sent);
+        rows_.setField(QStringLiteral("TIPO"), tipoOf(Folder::Sent));
         rows_.setField(QStringLiteral("STATO"), QStringLiteral("Inviato"));
         rows_.setField(QStringLiteral("NOTIFICA"), 0);
         if (!orderId.trimmed().isEmpty())
             rows_.setField(QStringLiteral("IDINVIO"), orderId);
         break;
     case Outcome::Unknown:
-    case Outcome::Held:
+    case Outcome::Blocked:
         break;
     }
     rows_.update();

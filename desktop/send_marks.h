@@ -23,10 +23,14 @@ namespace desktop {
 
 class SendMarks {
 public:
-    explicit SendMarks(jet::Recordset& rows);
+    // withHeld: the user chose to send again the rows held at the
+    // unknown-outcome code as well.
+    explicit SendMarks(jet::Recordset& rows, bool withHeld = false);
 
     // The current row is the loop's to send: still in the outbox, and not a
-    // send whose outcome is unknown.
+    // send whose outcome is unknown (unless those go too). A held row sent
+    // again that nothing left for stays held: its earlier send may still
+    // have reached the gateway.
     bool sendable() const;
     // Marks the current row on its own, and waits for the disk; false when
     // the write failed (the row then stays as it was).
@@ -39,7 +43,7 @@ public:
         Unknown,   // the gateway may have it: the mark stays
         Refused,   // the gateway or the control refused it: ERRINVIO is the code
         Forwarded, // moved to the sent folder
-        Held,      // not sent: the write before it did not reach the disk
+        Blocked,   // not sent: the write before it did not reach the disk
     };
     // Writes the outcome of the row last marked, inside write().
     void settle(Outcome outcome, int code, const QString& orderId);
@@ -55,6 +59,7 @@ public:
 
 private:
     jet::Recordset& rows_;
+    bool withHeld_ = false;
     bool deferred_ = false;
     QVariant markedFrom_; // the ERRINVIO the marked row had before its mark
     jet::LogSync sync_;

@@ -70,10 +70,7 @@ bool PasswordPrompt::conferma(const QString& typed) {
             rs.setField(QStringLiteral("PASSWORD"), protectPassword(stored_));
             rs.update();
         } catch (const std::exception&) {
-            try {
-                data1_.recordset().cancelUpdate();
-            } catch (const std::exception&) {
-            }
+            data1_.recordset().cancelEdit();
         }
     }
     return true;
@@ -95,10 +92,8 @@ void PasswordSetup::write(const QVariant& value) {
         rs.setField(QStringLiteral("PASSWORD"), value);
         rs.update();
     } catch (...) {
-        try {
-            rs.cancelUpdate();
-        } catch (const std::exception&) {
-        }
+        // Only to back out of the edit: the failure itself goes on up.
+        rs.cancelEdit();
         throw;
     }
     data1_.refresh();

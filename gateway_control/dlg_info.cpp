@@ -5,6 +5,7 @@
 #include "gateway_control/start_forms.h"
 #include "platform/forms/modal_dialog.h"
 #include "platform/forms/twips.h"
+#include "platform/vbrt/errors.h"
 
 #include <QDate>
 #include <QMouseEvent>
@@ -66,14 +67,14 @@ QString dlgInfo::copyrightText() {
 }
 
 void dlgInfo::Form_Load() {
-    try {
+    // The box shows what could be loaded; a missing picture is no reason not to show it.
+    vbrt::ignoringErrors([&] {
         lb_version->setText(QStringLiteral("Versione ") + ToolLinks::versionText());
         lb_copyright->setText(copyrightText());
         imgLogo->setPixmap(LoadResPicture(105));
         loadLinkPictures();
         loadHandCursor();
-    } catch (...) {
-    }
+    });
 }
 
 void dlgInfo::mouseMoveEvent(QMouseEvent* event) {

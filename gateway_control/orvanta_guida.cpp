@@ -5,6 +5,7 @@
 #include "gateway_control/type_library.h"
 #include "platform/automation/type_info.h"
 #include "platform/forms/twips.h"
+#include "platform/vbrt/errors.h"
 
 #include <QMouseEvent>
 
@@ -66,13 +67,13 @@ void OrvantaGuida::setObjects(const QList<std::shared_ptr<automation::DispatchOb
 }
 
 void OrvantaGuida::PropertyPage_Initialize() {
-    try {
+    // The page shows what could be loaded; a missing picture is no reason not to show it.
+    vbrt::ignoringErrors([&] {
         imgZorvLogo->setPixmap(LoadResPicture(105));
         loadLinkPictures();
         loadHandCursor();
         lb_nome->setText(QStringLiteral("Orvanta ActiveX versione ") + ToolLinks::versionText());
-    } catch (...) {
-    }
+    });
 }
 
 void OrvantaGuida::mouseMoveEvent(QMouseEvent* event) {

@@ -120,6 +120,8 @@ bool QuorReceptionKey::GetIncomingMessages() {
                 try {
                     Update();
                 } catch (const automation::AutomationError&) {
+                    // Narrower than ignoringErrors: a refusal of the gateway keeps the
+                    // messages downloaded; a fault of this program goes on up.
                 }
             }
         });

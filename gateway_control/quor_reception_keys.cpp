@@ -48,7 +48,8 @@ bool QuorReceptionKeys::FillReceptionKeys() {
             try {
                 key->Update();
             } catch (const automation::AutomationError&) {
-                // The key is kept with what the gateway told so far.
+                // The key is kept with what the gateway told so far; narrower than
+                // ignoringErrors, so that a fault of this program is not taken for one.
             }
             keys->AddReceptionKey(key);
         }

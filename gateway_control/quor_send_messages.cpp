@@ -535,7 +535,7 @@ Variant QuorSendMessages::removeMessage(const Args& args) {
     try {
         message = std::dynamic_pointer_cast<QuorSendMessage>(automation::argAt(args, 0).toObject());
     } catch (const AutomationError&) {
-        // Not a message: nothing to withdraw.
+        // Not a message: nothing to withdraw. Only the argument's own error.
     }
     return Variant::boolean(RemoveMessage(message));
 }
@@ -584,7 +584,8 @@ void QuorSendMessages::putAutoSend(const Variant& v) {
     try {
         autoSend_ = v.toBool();
     } catch (const AutomationError&) {
-        // Errors of this member are ignored: the flag keeps its value.
+        // Errors of this member are ignored: the flag keeps its value. Only a
+        // value that is no Boolean; narrower than ignoringErrors.
     }
 }
 

@@ -28,6 +28,7 @@ Variant QuorSendOrderID::item(const Args& args) {
         if (i >= 1 && i <= ids_.size())
             return Variant::string(ids_[i - 1]);
     } catch (const automation::AutomationError&) {
+        // Narrower than ignoringErrors: only an argument that is no number reads as empty.
     }
     return Variant::string(QString());
 }

@@ -8,6 +8,7 @@
 #include "gateway_control/quor_send_messages.h"
 #include "gateway_control/resources.h"
 #include "platform/vbrt/cp1252.h"
+#include "platform/vbrt/errors.h"
 #include "platform/vbrt/numeric.h"
 #include "platform/vbrt/strings.h"
 
@@ -23,13 +24,12 @@ namespace {
 
 // Main of the module: once per thread, before the first object there.
 void Main(ModuleState& s) {
-    try {
+    // Errors are ignored at start-up: a leftover log is no reason to fail.
+    vbrt::ignoringErrors([] {
         const QString folder = libraryFolder();
         if (!folder.isEmpty())
             QFile::remove(QDir(folder).filePath(QStringLiteral("OrvantaLog.txt")));
-    } catch (...) {
-        // Errors are ignored at start-up: a leftover log is no reason to fail.
-    }
+    });
     s.webBrowser = std::make_shared<frmWebBrowser>();
 }
 

@@ -3,6 +3,7 @@
 #include "gateway_control/c_html_help.h"
 #include "gateway_control/dlg_info.h"
 #include "gateway_control/read_setting.h"
+#include "platform/vbrt/errors.h"
 
 #include <QList>
 #include <QPointer>
@@ -32,15 +33,17 @@ void formUnloaded(QWidget* form) {
 }
 
 bool IsFormLoaded(const QString& formName) {
-    try {
-        if (formName == kTransportForm)
-            return true;
+    bool loaded = false;
+    vbrt::ignoringErrors([&] {
+        if (formName == kTransportForm) {
+            loaded = true;
+            return;
+        }
         for (const QPointer<QWidget>& form : forms())
             if (form && form->objectName() == formName)
-                return true;
-    } catch (...) {
-    }
-    return false;
+                loaded = true;
+    });
+    return loaded;
 }
 
 dlgInfo* loadedDlgInfo() {

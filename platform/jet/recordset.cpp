@@ -393,6 +393,13 @@ void Recordset::cancelUpdate() {
     discardEdit();
 }
 
+void Recordset::cancelEdit() noexcept {
+    // Nothing of a pending edit is in the file before Update: dropping the
+    // buffer is all CancelUpdate does, and it needs no open set.
+    if (mode_ != EditMode::None)
+        discardEdit();
+}
+
 void Recordset::update() {
     requireOpen();
     if (mode_ == EditMode::None)

@@ -93,6 +93,9 @@ public:
     void edit();
     void update();
     void cancelUpdate();
+    // Abandons a pending AddNew or Edit, if any; never fails. The one way to
+    // back out of an edit whose update failed, or whose row the user left.
+    void cancelEdit() noexcept;
     void deleteRecord();
     EditMode editMode() const { return mode_; }
     // The position of the row last written by Update (-1 before any).

@@ -28,6 +28,8 @@ struct FakeGateway {
         QMap<QString, int> reports; // phone -> state
         automation::Args added;     // the arguments of the last AddMessage
         int notifyError = 0;        // raised by GetStatusNotify
+        bool sendError = false;     // SendMessage raises, after the request left
+        bool clearError = false;    // the send queue's Clear raises
     };
 
     std::shared_ptr<QList<FakeObject::Call>> log = std::make_shared<QList<FakeObject::Call>>();
@@ -56,7 +58,11 @@ struct FakeGateway {
         auto queue = FakeObject::make(QStringLiteral("QuorSendMessages"), log);
         queue->put(QuorSendMessages::AutoSend, nothing)
             .put(QuorSendMessages::MaxListToSend, nothing)
-            .method(QuorSendMessages::Clear, nothing);
+            .method(QuorSendMessages::Clear, [st](const automation::Args&) {
+                if (st->clearError)
+                    throw AutomationError::runtime(5);
+                return Variant();
+            });
         queue->method(QuorSendMessages::AddMessage, [st](const automation::Args& a) {
             st->added = a;
             return Variant::boolean(st->addOk);
@@ -70,6 +76,8 @@ struct FakeGateway {
         });
         queue->method(QuorSendMessages::SendMessage, [st](const automation::Args&) {
             st->sent = true;
+            if (st->sendError)
+                throw AutomationError(28379, QStringLiteral("Orvanta"), QStringLiteral("rete"));
             return Variant::boolean(st->sendOk);
         });
         auto report = FakeObject::make(QStringLiteral("QuorNotifiedMessage"), log);

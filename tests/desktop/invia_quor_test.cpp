@@ -219,6 +219,44 @@ TEST_F(GatewayWindow, AForwardedMessageIsReportedSentEvenWhenTheCreditQueryFails
     EXPECT_EQ(gw.calls(sendQueue::SendMessage, InvokeKind::Method), 1);
 }
 
+// The outcome the send loop gets back is what the shared state shows. Once
+// the gateway may have the message, a failure emptying the queue afterwards
+// must not make it look unsent, or the loop would send it again; before
+// that, the failure reaches the caller.
+TEST_F(GatewayWindow, TheOutcomeIsReturnedAndSurvivesAFailedClearOnceTheGatewayMayHaveIt) {
+    row(kRow);
+    struct Case {
+        const char* what;
+        bool sendFails;
+        int status;
+        qint16 code;
+        QString orderId;
+    };
+    const Case cases[] = {
+        {"forwarded", false, 3, send_code::Sent, "ORD2"},
+        {"request left, no reply", true, 2, send_code::OutcomeUnknown, ""},
+    };
+    for (const Case& c : cases) {
+        *gw.s = FakeGateway::State();
+        gw.s->orderIds = {"ORD1", "ORD2"};
+        gw.s->clearError = true;
+        gw.s->sendError = c.sendFails;
+        gw.s->statusAfterSend = c.status;
+        module1().COD_INVIO = 99;
+        module1().ID_ORDINE.clear();
+        const auto esito = desk->INVIA_QUOR().invia(desk->MSG.recordset());
+        ASSERT_TRUE(esito) << c.what;
+        EXPECT_EQ(esito->code, c.code) << c.what;
+        EXPECT_EQ(esito->orderId, c.orderId) << c.what;
+        EXPECT_EQ(module1().COD_INVIO, c.code) << c.what;
+        EXPECT_EQ(module1().ID_ORDINE, c.orderId) << c.what;
+    }
+    *gw.s = FakeGateway::State();
+    gw.s->clearError = true;
+    gw.s->addOk = false;
+    EXPECT_THROW(desk->INVIA_QUOR().invia(desk->MSG.recordset()), automation::AutomationError);
+}
+
 TEST_F(GatewayWindow, ANullFieldFailsBeforeAnythingIsQueued) {
     row("'2024-03-05 10:00:00', '+393331234567', 'Ciao', NULL, 1, 0, NULL");
     EXPECT_THROW(sendOne(), automation::AutomationError);

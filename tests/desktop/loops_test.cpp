@@ -326,7 +326,7 @@ TEST_F(LoopsNoNotify, AFailedSendStaysInTheOutboxWithItsCodeOrAsItWas) {
 // A row whose last send may already have reached the gateway is left to the
 // user; one refused before anything went out is sent by the next loop.
 TEST_F(LoopsNoNotify, AnUnknownOutcomeIsNeverSentAgainANetworkRefusalIs) {
-    outbox("+393331111111", "Ciao", QString::number(kErrInvioEsitoSconosciuto));
+    outbox("+393331111111", "Ciao", QString::number(send_code::OutcomeUnknown));
     outbox("+393332222222");
     auto d = loaded();
     ASSERT_EQ(d->INUSCITA, 2);
@@ -340,7 +340,7 @@ TEST_F(LoopsNoNotify, AnUnknownOutcomeIsNeverSentAgainANetworkRefusalIs) {
     EXPECT_EQ(sends(), 0);
     QList<Row> r = rows();
     ASSERT_EQ(r.size(), 2);
-    EXPECT_EQ(r[0].errinvio.toInt(), kErrInvioEsitoSconosciuto);
+    EXPECT_EQ(r[0].errinvio.toInt(), send_code::OutcomeUnknown);
     EXPECT_EQ(r[1].tipo, 1);
     EXPECT_TRUE(jet::isNull(r[1].errinvio));
 
@@ -353,10 +353,114 @@ TEST_F(LoopsNoNotify, AnUnknownOutcomeIsNeverSentAgainANetworkRefusalIs) {
     EXPECT_EQ(sends(), 1);
     r = rows();
     EXPECT_EQ(r[0].tipo, 1);
-    EXPECT_EQ(r[0].errinvio.toInt(), kErrInvioEsitoSconosciuto);
+    EXPECT_EQ(r[0].errinvio.toInt(), send_code::OutcomeUnknown);
     EXPECT_EQ(r[1].tipo, 2);
     EXPECT_EQ(r[1].errinvio.toInt(), 0);
     EXPECT_EQ(sim_.requestBodies().filter("+393331111111").size(), 0);
+}
+
+// Rows held at the unknown-outcome code, read back from the file after each
+// press of "Invia" in the real window: one question names how many; No (the
+// default) leaves them held and sends the rest, Yes sends them too, and a
+// held row that nothing left for stays held.
+TEST_F(LoopsNoNotify, HeldRowsGoAgainOnlyWhenTheUserSaysSo) {
+    outbox("+393331111111", "Ciao", QString::number(send_code::OutcomeUnknown));
+    outbox("+393332222222", "Ciao", QString::number(send_code::OutcomeUnknown));
+    outbox("+393333333333");
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = realControl();
+    ASSERT_TRUE(w.load());
+    w.show();
+    auto errinvio = [&] {
+        QStringList out;
+        for (const Row& r : rows())
+            out << QStringLiteral("%1:%2").arg(r.tipo).arg(r.errinvio.toInt());
+        return out;
+    };
+    const QString twoHeld =
+        QString::fromUtf8("2 SMS in uscita potrebbero essere già stati inviati: del loro ultimo invio non è "
+                          "arrivata risposta.\rInviandoli di nuovo, i destinatari potrebbero riceverli due "
+                          "volte.\r\rInviarli di nuovo ?");
+
+    boxes_.answer(forms::vbNo);
+    w.MyButton2->click();
+    ASSERT_EQ(boxes_.count(), 1);
+    EXPECT_EQ(boxes_.last().text, twoHeld);
+    EXPECT_EQ(boxes_.last().flags, forms::vbYesNo | forms::vbQuestion | forms::vbDefaultButton2);
+    EXPECT_EQ(boxes_.last().title, "Pelmar");
+    EXPECT_EQ(errinvio(), QStringList({"1:13", "1:13", "2:0"}));
+    EXPECT_EQ(sends(), 1);
+    EXPECT_EQ(w.logic().node(2).text, "In uscita (2)");
+
+    // Yes, with nothing able to leave (the gateway's certificate no longer
+    // trusted): they stay held, for their earlier send may have gone.
+    QFile f(dir.file("Orvanta.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("[Gateway]\nHost=" + sim_.host(true) + "\nSerial=" + kSerial + "\n").toUtf8());
+    f.close();
+    boxes_.answer(forms::vbYes);
+    w.MyButton2->click();
+    ASSERT_EQ(boxes_.count(), 2);
+    EXPECT_EQ(boxes_.last().text, twoHeld);
+    EXPECT_EQ(errinvio(), QStringList({"1:13", "1:13", "2:0"}));
+    EXPECT_EQ(sends(), 1);
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        ("[Gateway]\nHost=" + sim_.host(true) + "\nSerial=" + kSerial + "\nCAFile=" + sim_.certPath() + "\n")
+            .toUtf8());
+    f.close();
+    boxes_.answer(forms::vbYes);
+    w.MyButton2->click();
+    EXPECT_EQ(boxes_.count(), 3);
+    EXPECT_EQ(errinvio(), QStringList({"2:0", "2:0", "2:0"}));
+    EXPECT_EQ(sends(), 3);
+    for (const char* n : {"1111111", "2222222", "3333333"})
+        EXPECT_EQ(
+            sim_.requestBodies().filter("CMD=14&").filter(test_support::GatewaySimProcess::encode(n)).size(),
+            1)
+            << n;
+    EXPECT_EQ(w.logic().node(3).text, "Inviata (3)");
+
+    // Nothing held any more: no question.
+    outbox("+393334444444");
+    w.logic().calcola(0);
+    w.MyButton2->click();
+    EXPECT_EQ(boxes_.count(), 3);
+    EXPECT_EQ(sends(), 4);
+}
+
+// The credit must cover what goes: held rows count only when they go too.
+TEST_F(LoopsCreditThree, HeldRowsCountAgainstTheCreditOnlyWhenTheyGo) {
+    outbox("+393330000000", "Ciao", QString::number(send_code::OutcomeUnknown));
+    for (const char* n : {"+393331111111", "+393332222222", "+393333333333"})
+        outbox(n);
+    auto d = loaded();
+    ASSERT_EQ(d->INUSCITA, 4);
+    const QString oneHeld =
+        QString::fromUtf8("1 SMS in uscita potrebbe essere già stato inviato: del suo ultimo invio non è "
+                          "arrivata risposta.\rInviandolo di nuovo, il destinatario potrebbe riceverlo due "
+                          "volte.\r\rInviarlo di nuovo ?");
+    const QString blocked =
+        QString::fromUtf8("La quantità SMS in uscita è superiore al credito disponibile.\rInvio bloccato.");
+
+    // Three to send for a credit of three.
+    d->MyButton2_Click();
+    ASSERT_EQ(boxes_.count(), 1);
+    EXPECT_EQ(boxes_.last().text, oneHeld);
+    EXPECT_EQ(sends(), 3);
+    EXPECT_EQ(sim_.credit("mario"), 0);
+
+    // The held one too, for a credit of none: blocked, nothing sent.
+    boxes_.answer(forms::vbYes);
+    d->MyButton2_Click();
+    ASSERT_EQ(boxes_.count(), 3);
+    EXPECT_EQ(boxes_.shown()[1].text, oneHeld);
+    EXPECT_EQ(boxes_.last().text, blocked);
+    EXPECT_EQ(sends(), 3);
+    const QList<Row> r = rows();
+    EXPECT_EQ(r[0].tipo, 1);
+    EXPECT_EQ(r[0].errinvio.toInt(), send_code::OutcomeUnknown);
 }
 
 // Another program holding the data file's write lock: before anything left,
@@ -393,7 +497,7 @@ TEST_F(LoopsNoNotify, AFileLockedByAnotherProgramStopsTheSendWithABox) {
     EXPECT_TRUE(boxes_.last().text.contains("DBSMS.MDB"));
     QList<Row> r = rows();
     EXPECT_EQ(r[0].tipo, 1);
-    EXPECT_EQ(r[0].errinvio.toInt(), kErrInvioEsitoSconosciuto);
+    EXPECT_EQ(r[0].errinvio.toInt(), send_code::OutcomeUnknown);
     EXPECT_TRUE(r[1].tipo == 1 && jet::isNull(r[1].errinvio));
 
     d->calcola(0);
@@ -405,9 +509,11 @@ TEST_F(LoopsNoNotify, AFileLockedByAnotherProgramStopsTheSendWithABox) {
                   .size(),
               1);
     r = rows();
-    EXPECT_EQ(r[0].errinvio.toInt(), kErrInvioEsitoSconosciuto);
+    EXPECT_EQ(r[0].errinvio.toInt(), send_code::OutcomeUnknown);
     EXPECT_EQ(r[1].tipo, 2);
-    EXPECT_EQ(boxes_.count(), 2);
+    // The one box more asks about the held row; its default leaves it held.
+    EXPECT_EQ(boxes_.count(), 3);
+    EXPECT_EQ(boxes_.last().text, heldQuestionText(1));
 }
 
 // The data file on a file system that fills up while the first message is
@@ -434,7 +540,7 @@ TEST_F(LoopsNoNotify, AFullDiskStopsTheSendWithABox) {
     full.unfill();
     jet::DataControl dc;
     bind(dc, dir.file("full/DBSMS.MDB"), "SELECT * FROM MESSAGGI ORDER BY CELLULARE");
-    EXPECT_EQ(dc.recordset().field("ERRINVIO").toInt(), kErrInvioEsitoSconosciuto);
+    EXPECT_EQ(dc.recordset().field("ERRINVIO").toInt(), send_code::OutcomeUnknown);
     EXPECT_EQ(dc.recordset().field("TIPO").toInt(), 1);
 }
 
@@ -599,8 +705,8 @@ TEST_F(LoopsNoNotify, DeletionsActOnTheFolderShownWhicheverPathShowedIt) {
         SCOPED_TRACE(path.name);
         exec(dir.file("DBSMS.MDB"), "DELETE FROM MESSAGGI");
         // Two outbox rows the send leaves where they are (outcome unknown).
-        outbox("+393331111111", "Ciao", QString::number(kErrInvioEsitoSconosciuto));
-        outbox("+393332222222", "Ciao", QString::number(kErrInvioEsitoSconosciuto));
+        outbox("+393331111111", "Ciao", QString::number(send_code::OutcomeUnknown));
+        outbox("+393332222222", "Ciao", QString::number(send_code::OutcomeUnknown));
         exec(dir.file("DBSMS.MDB"), "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, TIPO, STATO) VALUES "
                                     "('2024-03-01 10:00:00', '+393333333333', 's', 2, 'Inviato'), "
                                     "('2024-03-02 10:00:00', '+393334444444', 's', 2, 'Inviato'), "

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
@@ -102,7 +103,15 @@ TEST(SendKill, NoMessageGoesTwiceOrIsLostWhateverMomentTheProgramIsKilled) {
     EXPECT_GE(kills, 30);
     // Started once more, the program sends what is left and ends.
     EXPECT_EQ(pelmar.run(env, {}, 120000), 0);
-    EXPECT_TRUE(pelmar.boxes().isEmpty());
+    // No box but the question about the rows a kill left held, answered
+    // with its default No: those rows stay held.
+    for (const QJsonObject& box : pelmar.boxes()) {
+        EXPECT_TRUE(box.value(QStringLiteral("text"))
+                        .toString()
+                        .contains(QString::fromUtf8("SMS in uscita potrebbe")))
+            << box.value(QStringLiteral("text")).toString().toStdString();
+        EXPECT_EQ(box.value(QStringLiteral("answer")).toInt(), 7); // No
+    }
 
     QHash<QString, int> received;
     const QRegularExpression recipient(QStringLiteral("\\+39333\\d{7}"));
