@@ -72,9 +72,13 @@ struct Moment {
     // True once the cut is due (from the script's commands so far).
     std::function<bool(const QList<int>&)> due;
     std::function<void(CuttingRelay&, GatewaySimProcess&)> cut;
-    bool held;       // the third row is left held (ERRINVIO 13) ...
-    int atGateway;   // ... and the gateway got its number this often
+    bool held;     // the third row is left held (ERRINVIO 13) ...
+    int atGateway; // ... and the gateway got its number this often
 };
+
+void PrintTo(const Moment& m, std::ostream* os) {
+    *os << m.what;
+}
 
 class CutGateway : public ::testing::TestWithParam<Moment> {};
 
@@ -92,9 +96,9 @@ TEST_P(CutGateway, NoMessageIsSentTwiceAndOnlyOneThatCannotHaveLeftGoesAgain) {
     {
         QFile ini(pelmar.dir.file(QStringLiteral("Orvanta.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(("[Gateway]\nHost=" + relay.host() + "\nSerial=" + kSerial + "\nCAFile=" + sim.certPath() +
-                   "\n")
-                      .toUtf8());
+        ini.write(
+            ("[Gateway]\nHost=" + relay.host() + "\nSerial=" + kSerial + "\nCAFile=" + sim.certPath() + "\n")
+                .toUtf8());
     }
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PRESS_BUTTON_LIBRARY));
     env.insert(QStringLiteral("PRESS_BUTTON"), QStringLiteral("Invia"));
@@ -167,8 +171,8 @@ bool beforeThirdSend(const QList<int>& cmds) {
 const Moment kMoments[] = {
     {"arrived, then the port refuses", "14", thirdSendArrived, [](auto& r, auto&) { r.cut(Then::Refuse); },
      true, 1},
-    {"arrived, then the port resets", "14", thirdSendArrived, [](auto& r, auto&) { r.cut(Then::Reset); }, true,
-     1},
+    {"arrived, then the port resets", "14", thirdSendArrived, [](auto& r, auto&) { r.cut(Then::Reset); },
+     true, 1},
     {"written but held back, then the port refuses", "2", beforeThirdSend,
      [](auto& r, auto&) { r.cutOnNextRequest(Then::Refuse); }, true, 0},
     {"reply cut, then the port refuses", "2", beforeThirdSend,
@@ -182,7 +186,10 @@ const Moment kMoments[] = {
      },
      true, 1},
     {"server error", "2", beforeThirdSend,
-     [](auto&, auto& s) { s.fault({{"cmd", "14"}, {"status", "500"}, {"count", "1"}}); }, true, 1},
+     [](auto&, auto& s) {
+         s.fault({{"cmd", "14"}, {"status", "500"}, {"count", "1"}});
+     },
+     true, 1},
     {"refused before anything left", "2", beforeThirdSend, [](auto& r, auto&) { r.cut(Then::Refuse); }, false,
      1},
 };
@@ -190,7 +197,8 @@ const Moment kMoments[] = {
 INSTANTIATE_TEST_SUITE_P(Moments, CutGateway, ::testing::ValuesIn(kMoments),
                          [](const testing::TestParamInfo<Moment>& info) {
                              QString name = QString::fromLatin1(info.param.what);
-                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("_"));
+                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")),
+                                          QStringLiteral("_"));
                              return name.toStdString();
                          });
 
