@@ -182,6 +182,10 @@ QString frmWebBrowser::getUrl(const QString& request) {
                 m_iErrTestConnection = ORVANTA_TEST_PROXY;
             if (m_iErrTestConnection == 0)
                 m_iErrTestConnection = ORVANTA_TEST_GATEWAY;
+            // A server error (the gateway's, or a proxy's in front of it)
+            // may come after the send was carried out; a refusal (4xx) may not.
+            if (send && client.httpStatus() >= 500)
+                s.sendOutcomeUnknown = true;
             setError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
             return result;
         }

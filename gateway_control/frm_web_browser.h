@@ -37,8 +37,9 @@ public:
     // CheckGatewayReply turns into 28379; in raw mode the whole page.
     // Raises 28379 itself after three doubtful replies. A send request
     // ("CMD=14&...") is never made twice by the transport, nor asked again once
-    // it may have reached the gateway: a doubtful or missing reply then
-    // returns "" at once and sets ModuleState::sendOutcomeUnknown.
+    // it may have reached the gateway: a doubtful or missing reply, or a
+    // server error status, then returns "" at once and sets
+    // ModuleState::sendOutcomeUnknown.
     // Precondition: called on the thread that owns this window.
     QString getUrl(const QString& request);
 

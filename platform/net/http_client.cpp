@@ -18,19 +18,24 @@ constexpr long kIdleSeconds = 118;
 
 // One exchange as the callbacks see it.
 struct ExchangeState {
+    CURL* curl = nullptr;
     // Requests started within this perform, and whether a response began
     // since the last one did.
     int requests = 0;
     bool answered = false;
     // libcurl wanted to send the request again without any reply to it.
     bool resendRefused = false;
+    // libcurl's count of request bytes written when the first request was
+    // let go: what it counted before (a proxy's CONNECT) is not ours.
+    long bytesBeforeRequest = 0;
     QByteArray body;
     qsizetype maxBody = 0;
     QByteArray statusLine;
     bool overflow = false;
 };
 
-// Called before each request libcurl makes on a connection. libcurl sends a
+// Called before each request libcurl makes on a connection, once the
+// connection (and any proxy tunnel and TLS session) stands. libcurl sends a
 // request again by itself when a kept connection dies before any reply byte
 // came, although the server may have had the whole request by then; the
 // caller alone decides whether to ask again, so such a resend fails the
@@ -42,6 +47,8 @@ int onRequest(void* user, char*, char*, int, int) {
         state->resendRefused = true;
         return CURL_PREREQFUNC_ABORT;
     }
+    if (state->requests == 0)
+        curl_easy_getinfo(state->curl, CURLINFO_REQUEST_SIZE, &state->bytesBeforeRequest);
     ++state->requests;
     state->answered = false;
     return CURL_PREREQFUNC_OK;
@@ -88,26 +95,6 @@ QString reasonPhrase(const QByteArray& statusLine) {
     if (second < 0)
         return {};
     return QString::fromLatin1(statusLine.mid(second + 1)).trimmed();
-}
-
-// Failures that happen before a byte of the request can leave this host.
-bool nothingSent(CURLcode result) {
-    switch (result) {
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-    case CURLE_FAILED_INIT:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -177,6 +164,7 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     // libcurl copies nothing and reads it only during perform.
     const QByteArray body = vbrt::toCp1252(data);
     ExchangeState state;
+    state.curl = curl;
     state.maxBody = maxReplyBytes_;
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
@@ -193,10 +181,16 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     reusedConnection_ = result == CURLE_OK && connects == 0;
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    // libcurl adds to its request size what each write of request bytes
+    // put on a socket, and clears it only when a perform begins: the count
+    // spans every connection of this exchange, the dead kept one included.
+    // Whatever error the exchange ends with (a refused or reset reconnect,
+    // a time-out), a byte written after the request was let go may have
+    // reached the server. A refused resend means the first request went
+    // out whole.
     long requestBytes = 0;
     curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestBytes);
-    // A refused resend means the first request went out whole.
-    mayHaveArrived_ = state.resendRefused || (requestBytes > 0 && !nothingSent(result));
+    mayHaveArrived_ = state.resendRefused || (state.requests > 0 && requestBytes > state.bytesBeforeRequest);
 
     // The handle outlives this call: it must not point at our locals.
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);

@@ -59,8 +59,9 @@ public:
     // Whether the last exchange went over a connection kept from before.
     bool reusedConnection() const { return reusedConnection_; }
     // Whether the last exchange may have delivered the request to the
-    // server: false only when certainly nothing was sent (no name, no
-    // connection, no TLS session, or not a byte of the request written).
+    // server: true once any byte of the request was written on any
+    // connection, whatever failed after it; false only when none was (no
+    // name, no connection, no TLS session, a proxy that refused the tunnel).
     // A request that is not safe to repeat must not be repeated while this
     // is true, whatever came back.
     //

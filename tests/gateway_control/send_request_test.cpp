@@ -197,7 +197,7 @@ TEST_F(Send, GatewayCodesPutTheMessagesBackForTheNextSend) {
     } cases[] = {
         {{{"code", "99"}, {"count", "1"}}, ORVANTA_ERROR_AUTHENTICATION},
         {{{"code", "97"}, {"count", "1"}}, ORVANTA_ERROR_CREDIT},
-        {{{"status", "500"}, {"count", "1"}}, ORVANTA_ERROR_NETWORK},
+        // A server error is no refusal: it leaves them in sending (below).
         {{{"status", "401"}, {"count", "1"}}, ORVANTA_ERROR_NETWORK},
     };
     for (const Case& c : cases) {
@@ -318,6 +318,30 @@ TEST_F(Send, AnUnreadableReplyLeavesTheMessagesInSendAfterOneExchange) {
         EXPECT_EQ(scriptRequests(), 1);
         EXPECT_EQ(statuses(), (QList<int>{2, 2}));
         EXPECT_EQ(events_, (QList<int>{0, 1}));
+    }
+}
+
+// A server error may come after the gateway carried the send out (a proxy's
+// 502 or 504 after it passed the request on, a gateway failing while it
+// answers), so its messages stay in sending; a refusal puts them back.
+TEST_F(Send, AServerErrorLeavesTheMessagesInSendAndARefusalPutsThemBack) {
+    const struct {
+        const char* status;
+        int after;
+    } cases[] = {{"500", ORVANTA_MESSAGESEND_INSEND}, {"502", ORVANTA_MESSAGESEND_INSEND},
+                 {"503", ORVANTA_MESSAGESEND_INSEND}, {"401", ORVANTA_MESSAGESEND_TOSEND},
+                 {"404", ORVANTA_MESSAGESEND_TOSEND}, {"407", ORVANTA_MESSAGESEND_TOSEND}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        sim_.reset();
+        q_->Clear();
+        add(kA);
+        sim_.fault({{"status", c.status}, {"count", "3"}});
+        const auto error = raised([&] { send(); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->number(), ORVANTA_ERROR_NETWORK);
+        EXPECT_EQ(scriptRequests(), 1);
+        EXPECT_EQ(at(1)->Status(), c.after);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/net/http_client.h"
 
 #include "tests/platform/net/sim_fixture.h"
+#include "tests/support/cutting_relay.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -261,6 +262,90 @@ TEST_F(HttpClientTest, ARequestIsNeverResentByTheTransport) {
     }
 }
 
+// A gateway that restarts under a request: its kept connection dies after
+// the request went out on it (held back by the relay, or arrived and
+// unanswered), and its port then refuses, resets or ignores the new
+// connection libcurl makes to send it again. Whatever that reconnect meets,
+// the request may have arrived, and it never reached the server twice.
+TEST_F(HttpClientTest, ARequestWrittenOnADeadKeptConnectionMayHaveArrivedWhateverTheReconnectMeets) {
+    using Then = test_support::CuttingRelay::NewConnections;
+    const std::pair<Then, const char*> reconnects[] = {
+        {Then::Refuse, "refused"}, {Then::Reset, "reset"}, {Then::Hold, "timed out"}};
+    for (bool tls : {false, true}) {
+        test_support::CuttingRelay relay(tls ? sim.httpsPort() : sim.httpPort());
+        ASSERT_TRUE(relay.ready());
+        const QString url = QStringLiteral("%1://%2/cgi/raravaz_av_azur.php")
+                                .arg(tls ? QStringLiteral("https") : QStringLiteral("http"), relay.host());
+        for (bool arrives : {false, true}) {
+            for (const auto& [then, reconnect] : reconnects) {
+                const std::string what = std::string(tls ? "https, " : "http, ") +
+                                         (arrives ? "arrived unanswered, " : "held back, ") + reconnect;
+                ASSERT_TRUE(sim.reset());
+                relay.treatNewConnections(Then::Relay);
+                net::HttpClient first = client(tls);
+                first.setUrl(url);
+                QString reply;
+                ASSERT_TRUE(first.exchange(creditRequest(), reply)) << what;
+
+                std::thread cutter;
+                if (arrives) {
+                    ASSERT_TRUE(sim.fault({{"delay_ms", "3000"}, {"count", "1"}}));
+                    cutter = std::thread([&] {
+                        QElapsedTimer clock;
+                        clock.start();
+                        while (sim.requests().size() < 2 && clock.elapsed() < 5000)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                        relay.cut(then);
+                    });
+                } else {
+                    relay.cutOnNextRequest(then);
+                }
+                net::HttpClient kept = client(tls);
+                kept.setUrl(url);
+                kept.setTimeout(1000);
+                EXPECT_FALSE(kept.exchange(creditRequest(), reply)) << what;
+                if (cutter.joinable())
+                    cutter.join();
+                EXPECT_TRUE(kept.requestMayHaveArrived()) << what << ": libcurl error " << kept.errorNumber();
+                EXPECT_TRUE(kept.statusText().isEmpty()) << what;
+                EXPECT_EQ(sim.requests().size(), arrives ? 2 : 1) << what;
+            }
+        }
+    }
+}
+
+// Nothing has left while no connection took the request: the port refuses,
+// or the TLS handshake is reset or never finished. A plain connection that
+// is accepted and never read did take the request's bytes (one accepted and
+// reset may or may not have, as the reset races the write).
+TEST_F(HttpClientTest, ARequestNoConnectionTookHasNotLeft) {
+    using Then = test_support::CuttingRelay::NewConnections;
+    const struct {
+        bool tls;
+        Then then;
+        bool arrived;
+        const char* what;
+    } cases[] = {
+        {false, Then::Refuse, false, "http, refused"}, {true, Then::Refuse, false, "https, refused"},
+        {true, Then::Reset, false, "https, reset"},    {true, Then::Hold, false, "https, no handshake"},
+        {false, Then::Hold, true, "http, never read"},
+    };
+    for (const auto& c : cases) {
+        test_support::CuttingRelay relay(c.tls ? sim.httpsPort() : sim.httpPort());
+        ASSERT_TRUE(relay.ready());
+        relay.treatNewConnections(c.then);
+        net::HttpClient http = client(c.tls);
+        http.setUrl(QStringLiteral("%1://%2/cgi/raravaz_av_azur.php")
+                        .arg(c.tls ? QStringLiteral("https") : QStringLiteral("http"), relay.host()));
+        http.setTimeout(1000);
+        QString reply;
+        EXPECT_FALSE(http.exchange(creditRequest(), reply)) << c.what;
+        EXPECT_EQ(http.requestMayHaveArrived(), c.arrived)
+            << c.what << ": libcurl error " << http.errorNumber();
+    }
+    EXPECT_TRUE(sim.requests().isEmpty());
+}
+
 TEST_F(HttpClientTest, ManualProxyWithTheRightCredentials) {
     // An authentication round is answered, so an at-most-once request may
     // be sent again for it.
@@ -300,6 +385,8 @@ TEST_F(HttpClientTest, ManualProxyRefusesWrongCredentials) {
     EXPECT_TRUE(secure.statusText().isEmpty());
     EXPECT_NE(secure.errorNumber(), 0);
     EXPECT_FALSE(secure.errorText().contains(QStringLiteral("wrong")));
+    // Only the proxy heard from us: the request itself never left.
+    EXPECT_FALSE(secure.requestMayHaveArrived());
     EXPECT_TRUE(sim.requests().isEmpty());
 }
 
