@@ -67,6 +67,7 @@ void setPassword(const QString& value) {
     ModuleState& s = state();
     s.password = value;
     s.passwordDigest = CMD5().MD5(value);
+    s.unreadableSecrets.removeAll(QStringLiteral("Password"));
 }
 
 void clearError() {

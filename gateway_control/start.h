@@ -1,8 +1,10 @@
 #pragma once
 
+#include "gateway_control/reply_page.h"
 #include "platform/automation/automation_error.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -28,10 +30,15 @@ struct ModuleState {
     bool encryptSSL = true;
     bool automaticProxy = true;
     QString proxy, proxyPort, proxyUsername, proxyPassword;
+    // Bag keys ("Password", "ProxyPassword") whose protected value this
+    // user's key could not open, so the setting was left empty. The first
+    // request that needs one fails naming it; setting the property again
+    // forgets it.
+    QStringList unreadableSecrets;
     int16_t errCode = 0;
     QString errDescription;
     QString lastRequest;
-    QString lastRespose;
+    ReplyPage lastRespose;
     // Set by the transport when the last send request may have reached the
     // gateway but no readable reply came: whether it was carried out is
     // unknown, and sending it again may deliver it twice.

@@ -136,7 +136,9 @@ void Browser::finish(CURLcode result) {
         return;
     }
     httpStatus_ = static_cast<int>(status);
-    if (httpStatus_ >= 400) {
+    // Redirects are not followed, so a redirect is not the page: it fails
+    // now, as an error status does, rather than completing with nothing.
+    if (httpStatus_ >= 300) {
         qCWarning(lcNet).noquote() << "navigation to" << url << "answered status" << httpStatus_;
         emit navigateError(url, httpStatus_);
         return;
