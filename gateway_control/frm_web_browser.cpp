@@ -93,8 +93,8 @@ void frmWebBrowser::pause(int milliseconds) {
 QString frmWebBrowser::getUrl(const QString& request) {
     ModuleState& s = Start::state();
     const OrvantaConfig config = gatewaySettings();
-    requireGatewayHost(config);
     s.sendOutcomeUnknown = false;
+    requireGatewayHost(config);
     if (!m_bTestConnection)
         refuseUnreadableSecrets();
 
@@ -125,24 +125,19 @@ void frmWebBrowser::refuseUnreadableSecrets() {
     ModuleState& s = Start::state();
     // The empty setting would only come back as a refused login; the user
     // must learn that the stored value is what is missing.
-    QStringList missing;
-    if (s.unreadableSecrets.contains(QStringLiteral("Password")))
-        missing << QStringLiteral("Password");
-    const bool manualProxy = !s.automaticProxy && !s.proxy.isEmpty();
-    if (manualProxy && s.unreadableSecrets.contains(QStringLiteral("ProxyPassword")))
-        missing << QStringLiteral("ProxyPassword");
-    if (missing.isEmpty())
+    QStringList needed{QStringLiteral("Password")};
+    if (!s.automaticProxy && !s.proxy.isEmpty())
+        needed << QStringLiteral("ProxyPassword");
+    const QString cause = Start::unreadableCause(needed);
+    if (cause.isEmpty())
         return;
-    for (const QString& key : missing)
+    const bool password = s.unreadableSecrets.contains(QStringLiteral("Password"));
+    for (const QString& key : needed)
         s.unreadableSecrets.removeAll(key);
-    const int number =
-        missing.contains(QStringLiteral("Password")) ? ORVANTA_ERROR_AUTHENTICATION : ORVANTA_ERROR_NETWORK;
-    if (number == ORVANTA_ERROR_NETWORK && m_iErrTestConnection == 0)
+    const int number = password ? ORVANTA_ERROR_AUTHENTICATION : ORVANTA_ERROR_NETWORK;
+    if (!password && m_iErrTestConnection == 0)
         m_iErrTestConnection = ORVANTA_TEST_PROXY;
-    Start::raiseError(number, errorText(number) +
-                                  QStringLiteral(" (the stored %1 cannot be read with this user's key: "
-                                                 "set it again)")
-                                      .arg(missing.join(QStringLiteral(" and "))));
+    Start::raiseError(number, errorText(number) + cause);
 }
 
 bool frmWebBrowser::checkConnected(const OrvantaConfig& config) {

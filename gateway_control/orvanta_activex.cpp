@@ -305,7 +305,9 @@ Variant accountFlag(bool ModuleState::*flag) {
     Start::guarded([&] {
         Start::clearError();
         if (S().password.isEmpty() || S().userName.isEmpty())
-            Start::raiseError(ORVANTA_ERROR_AUTHENTICATION, errorText(ORVANTA_ERROR_AUTHENTICATION));
+            Start::raiseError(ORVANTA_ERROR_AUTHENTICATION,
+                              errorText(ORVANTA_ERROR_AUTHENTICATION) +
+                                  Start::unreadableCause({QStringLiteral("Password")}));
         Start::GetAccountInfo();
         value = S().*flag ? 1 : 0;
     });

@@ -70,6 +70,17 @@ void setPassword(const QString& value) {
     s.unreadableSecrets.removeAll(QStringLiteral("Password"));
 }
 
+QString unreadableCause(const QStringList& keys) {
+    QStringList missing;
+    for (const QString& key : keys)
+        if (state().unreadableSecrets.contains(key))
+            missing << key;
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral(" (the stored %1 cannot be read with this user's key: set it again)")
+        .arg(missing.join(QStringLiteral(" and ")));
+}
+
 void clearError() {
     ModuleState& s = state();
     s.errCode = 0;

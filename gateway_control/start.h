@@ -69,6 +69,11 @@ void setUserName(const QString& value);
 void setPassword(const QString& value);
 
 void clearError();
+// What to add to an error's text when some of keys are among the stored
+// values this user's key could not open (ModuleState::unreadableSecrets):
+// " (the stored Password cannot be read with this user's key: set it again)";
+// "" when none is.
+QString unreadableCause(const QStringList& keys);
 // Sets the error state to number and description and raises it with source "Orvanta".
 [[noreturn]] void raiseError(int number, const QString& description);
 // The last step of a member's handler: copies the error into the error state

@@ -111,6 +111,14 @@ TEST_F(StoredSecrets, TheFirstRequestNamesTheMissingPasswordAndSendsNothing) {
     loadAsAnotherUser(bag);
     put("AutomaticProxy", Variant::boolean(false));
     put("Proxy", Variant::string(QString()));
+    // Members that refuse an empty password before any request say why too,
+    // and leave the cause for the first request.
+    const auto flag = raised([&] { get("NotifyUser"); });
+    ASSERT_TRUE(flag);
+    EXPECT_EQ(flag->number(), orvanta::ORVANTA_ERROR_AUTHENTICATION);
+    EXPECT_TRUE(flag->description().contains(QStringLiteral("stored Password cannot be read")))
+        << flag->description().toStdString();
+
     const auto first = raised([&] { call("GetCredit"); });
     ASSERT_TRUE(first);
     EXPECT_EQ(first->number(), orvanta::ORVANTA_ERROR_AUTHENTICATION);
