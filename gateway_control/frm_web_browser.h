@@ -82,7 +82,8 @@ private:
     // One exchange; its page is left in LastRespose.
     void exchangeOnce(net::HttpClient& client, const QString& request);
     // Whether the exchange failed (not merely a doubtful reply), which ends
-    // the request without another attempt.
+    // the request without another attempt. Records the cause it sees in
+    // m_iErrTestConnection either way.
     bool exchangeFailed(const net::HttpClient& client, bool send);
 
     void WebBrowser_ProgressChange();
