@@ -70,11 +70,10 @@ bool isSendRequest(const QString& request) {
     return request.startsWith(QLatin1String("CMD=14&"));
 }
 
-QString stripFrame(const QString& page) {
-    QString body = page.mid(kFrameHead);
-    if (body.size() >= kFrameTail)
-        body.chop(kFrameTail);
-    return body;
+// A status of 4xx is the server's or a proxy's refusal: whatever the page,
+// the request was not carried out.
+bool refused(const net::HttpClient& client) {
+    return client.httpStatus() >= 400 && client.httpStatus() < 500;
 }
 
 void setError(int number, const QString& description) {
@@ -100,108 +99,123 @@ void frmWebBrowser::pause(int milliseconds) {
 QString frmWebBrowser::getUrl(const QString& request) {
     ModuleState& s = Start::state();
     const OrvantaConfig config = gatewaySettings();
+    s.sendOutcomeUnknown = false;
+    requireGatewayHost(config);
+    if (!m_bTestConnection)
+        refuseUnreadableSecrets();
+
     net::HttpClient client;
     client.setMaxReplyBytes(kMaxReplyBytes);
-    attempt_ = 0;
-    QString result;
-    const bool send = isSendRequest(request);
-    s.sendOutcomeUnknown = false;
     // A send repeated by the transport could deliver the messages twice.
-    client.setAtMostOnce(send);
-
-    if (config.gatewayHost.isEmpty()) {
-        // Not a network failure the user could fix by waiting: say where the
-        // setting goes, under the number hosts treat as "not connected".
-        m_iErrTestConnection = ORVANTA_TEST_NETWORK;
-        Start::raiseError(ORVANTA_ERROR_NETWORK,
-                          errorText(ORVANTA_ERROR_NETWORK) +
-                              QStringLiteral(" (the gateway host is not configured: set Host in "
-                                             "section [Gateway] of ") +
-                              config.file + u')');
-    }
-
-    if (!net::isConnected(config.gatewayHost)) {
-        m_iErrTestConnection = ORVANTA_TEST_NETWORK;
-        setError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
+    client.setAtMostOnce(isSendRequest(request));
+    if (!checkConnected(config) || !settleProxy(client))
         return {};
-    }
+    setAddress(client, config);
+    return exchangeUntilAccepted(client, request);
+}
 
-    // There is never a run-time error pending here; its description is empty.
-    const QString pending;
-    if (s.automaticProxy) {
-        const int16_t web = TestConnectionWebB();
-        if (web == -3) {
-            m_iErrTestConnection = ORVANTA_TEST_EXPLORER;
-            setError(ORVANTA_ERROR_EXPLORER, errorText(ORVANTA_ERROR_EXPLORER) + u'\t' + pending);
-            return {};
-        }
-        if (web == -1 || web == -2) {
-            if (web == -1)
-                m_iErrTestConnection = ORVANTA_TEST_TIMER;
-            else if (m_iErrTestConnection == 0)
-                m_iErrTestConnection = ORVANTA_TEST_GATEWAY;
-            setError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK) + u'\t' + pending);
-            return {};
-        }
-        if (web <= 0) {
-            m_iErrTestConnection = ORVANTA_TEST_NETWORK;
-            setError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
-            return {};
-        }
-        client.setProxy(QString());
-        client.setProxyUsername(QString());
-        client.setProxyPassword(QString());
-    } else {
+void frmWebBrowser::requireGatewayHost(const OrvantaConfig& config) {
+    if (!config.gatewayHost.isEmpty())
+        return;
+    // Not a network failure the user could fix by waiting: say where the
+    // setting goes, under the number hosts treat as "not connected".
+    m_iErrTestConnection = ORVANTA_TEST_NETWORK;
+    Start::raiseError(ORVANTA_ERROR_NETWORK,
+                      errorText(ORVANTA_ERROR_NETWORK) +
+                          QStringLiteral(" (the gateway host is not configured: set Host in "
+                                         "section [Gateway] of ") +
+                          config.file + u')');
+}
+
+void frmWebBrowser::refuseUnreadableSecrets() {
+    ModuleState& s = Start::state();
+    // The empty setting would only come back as a refused login; the user
+    // must learn that the stored value is what is missing.
+    QStringList needed{QStringLiteral("Password")};
+    if (!s.automaticProxy && !s.proxy.isEmpty())
+        needed << QStringLiteral("ProxyPassword");
+    const QString cause = Start::unreadableCause(needed);
+    if (cause.isEmpty())
+        return;
+    const bool password = s.unreadableSecrets.contains(QStringLiteral("Password"));
+    for (const QString& key : needed)
+        s.unreadableSecrets.removeAll(key);
+    const int number = password ? ORVANTA_ERROR_AUTHENTICATION : ORVANTA_ERROR_NETWORK;
+    if (!password && m_iErrTestConnection == 0)
+        m_iErrTestConnection = ORVANTA_TEST_PROXY;
+    Start::raiseError(number, errorText(number) + cause);
+}
+
+bool frmWebBrowser::checkConnected(const OrvantaConfig& config) {
+    if (net::isConnected(config.gatewayHost))
+        return true;
+    m_iErrTestConnection = ORVANTA_TEST_NETWORK;
+    setError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
+    return false;
+}
+
+bool frmWebBrowser::settleProxy(net::HttpClient& client) {
+    const ModuleState& s = Start::state();
+    if (!s.automaticProxy) {
         client.setProxy(s.proxy.isEmpty() ? QString() : s.proxy + u':' + s.proxyPort);
         client.setProxyUsername(s.proxyUsername);
         client.setProxyPassword(s.proxyPassword);
+        return true;
     }
+    // There is never a run-time error pending here; its description is empty.
+    const QString pending;
+    const int16_t web = TestConnectionWebB();
+    if (web == -3) {
+        m_iErrTestConnection = ORVANTA_TEST_EXPLORER;
+        setError(ORVANTA_ERROR_EXPLORER, errorText(ORVANTA_ERROR_EXPLORER) + u'\t' + pending);
+        return false;
+    }
+    if (web == -1 || web == -2) {
+        if (web == -1)
+            m_iErrTestConnection = ORVANTA_TEST_TIMER;
+        else if (m_iErrTestConnection == 0)
+            m_iErrTestConnection = ORVANTA_TEST_GATEWAY;
+        setError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK) + u'\t' + pending);
+        return false;
+    }
+    if (web <= 0) {
+        m_iErrTestConnection = ORVANTA_TEST_NETWORK;
+        setError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
+        return false;
+    }
+    client.setProxy(QString());
+    client.setProxyUsername(QString());
+    client.setProxyPassword(QString());
+    return true;
+}
 
+void frmWebBrowser::setAddress(net::HttpClient& client, const OrvantaConfig& config) {
     client.setFlags(0);
-    if (s.encryptSSL) {
+    if (Start::state().encryptSSL) {
         client.setSecureProtocols(kSecureProtocols);
         client.setUrl(QStringLiteral("https://") + config.gatewayHost + kScriptPath);
     } else {
         client.setUrl(QStringLiteral("http://") + config.gatewayHost + kScriptPath);
     }
+}
 
-    for (;;) {
-        client.prepare();
-        client.setTimeout(attempt_ == 0 ? timing_.firstTimeoutMs : timing_.retryTimeoutMs);
-        s.lastRequest = request;
-        QString page;
-        client.exchange(request, page);
-        s.lastRespose = page;
-
-        const QString status = client.statusText();
-        const bool manualProxy = !s.automaticProxy && !s.proxy.isEmpty();
-        if (!page.isEmpty() && status != QLatin1String("OK")) {
-            if (status.isEmpty() && client.errorNumber() != 0 && manualProxy)
-                m_iErrTestConnection = ORVANTA_TEST_PROXY;
-            if (status == QLatin1String("Unauthorized"))
-                m_iErrTestConnection = ORVANTA_TEST_PROXY;
-            if (m_iErrTestConnection == 0)
-                m_iErrTestConnection = ORVANTA_TEST_GATEWAY;
-            // A server error (the gateway's, or a proxy's in front of it)
-            // may come after the send was carried out; a refusal (4xx) may not.
-            if (send && client.httpStatus() >= 500)
-                s.sendOutcomeUnknown = true;
+QString frmWebBrowser::exchangeUntilAccepted(net::HttpClient& client, const QString& request) {
+    ModuleState& s = Start::state();
+    const bool send = isSendRequest(request);
+    QString result;
+    for (attempt_ = 0;; ++attempt_) {
+        exchangeOnce(client, request);
+        if (exchangeFailed(client, send)) {
             setError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
             return result;
         }
-        // A proxy that refuses us gives no page at all; the cause is kept for
-        // TestConnection while the empty page is retried like any other.
-        if (page.isEmpty() && status.isEmpty() && client.errorNumber() != 0 && manualProxy &&
-            m_iErrTestConnection == 0)
-            m_iErrTestConnection = ORVANTA_TEST_PROXY;
-
         if (m_bTestConnection)
-            return page;
+            return s.lastRespose.text();
 
-        result = stripFrame(page);
+        result = s.lastRespose.cutFrame(kFrameHead, kFrameTail);
         if (accepted(result))
             return result;
-        if (send && client.requestMayHaveArrived()) {
+        if (send && client.requestMayHaveArrived() && !refused(client)) {
             // The gateway may have carried it out: asking again could send
             // the messages twice. The caller reports the failure (28379)
             // and leaves the messages marked as in sending.
@@ -211,13 +225,59 @@ QString frmWebBrowser::getUrl(const QString& request) {
             setError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
             return {};
         }
-        if (attempt_ < kAttempts - 1) {
-            pause(timing_.retryPauseMs);
-            ++attempt_;
-            continue;
-        }
-        Start::raiseError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
+        if (attempt_ >= kAttempts - 1)
+            Start::raiseError(ORVANTA_ERROR_NETWORK, errorText(ORVANTA_ERROR_NETWORK));
+        pause(timing_.retryPauseMs);
     }
+}
+
+void frmWebBrowser::exchangeOnce(net::HttpClient& client, const QString& request) {
+    ModuleState& s = Start::state();
+    client.prepare();
+    client.setTimeout(attempt_ == 0 ? timing_.firstTimeoutMs : timing_.retryTimeoutMs);
+    s.lastRequest = request;
+    // The page goes straight into LastRespose, its one holder, so that
+    // cutting its frame copies nothing.
+    s.lastRespose = ReplyPage();
+    QString page;
+    client.exchange(request, page);
+    s.lastRespose = ReplyPage(std::move(page));
+}
+
+bool frmWebBrowser::exchangeFailed(const net::HttpClient& client, bool send) {
+    ModuleState& s = Start::state();
+    const QString status = client.statusText();
+    const bool manualProxy = !s.automaticProxy && !s.proxy.isEmpty();
+    const bool refusedAsProxy = status == QLatin1String("Unauthorized") || client.proxyRefused();
+    if (client.replyTooLarge()) {
+        // The server answered, with more than any reply may hold: asking
+        // again would bring the same page again, so it fails as an exchange
+        // does. A send it answered was received.
+        if (send)
+            s.sendOutcomeUnknown = true;
+        if (m_iErrTestConnection == 0)
+            m_iErrTestConnection = ORVANTA_TEST_GATEWAY;
+        return true;
+    }
+    if (!s.lastRespose.isEmpty() && status != QLatin1String("OK")) {
+        if (status.isEmpty() && client.errorNumber() != 0 && manualProxy)
+            m_iErrTestConnection = ORVANTA_TEST_PROXY;
+        if (refusedAsProxy)
+            m_iErrTestConnection = ORVANTA_TEST_PROXY;
+        if (m_iErrTestConnection == 0)
+            m_iErrTestConnection = ORVANTA_TEST_GATEWAY;
+        // A server error (the gateway's, or a proxy's in front of it) may
+        // come after the send was carried out; a refusal (4xx) may not.
+        if (send && client.httpStatus() >= 500)
+            s.sendOutcomeUnknown = true;
+        return true;
+    }
+    // A proxy that refuses us may give no page at all; the cause is kept for
+    // TestConnection while the empty page is retried like any other.
+    if (s.lastRespose.isEmpty() && m_iErrTestConnection == 0 &&
+        (client.proxyRefused() || (status.isEmpty() && client.errorNumber() != 0 && manualProxy)))
+        m_iErrTestConnection = ORVANTA_TEST_PROXY;
+    return false;
 }
 
 int16_t frmWebBrowser::TestConnectionWebB() {

@@ -7,9 +7,12 @@
 
 namespace net {
 class Browser;
-}
+class HttpClient;
+} // namespace net
 
 namespace orvanta {
+
+struct OrvantaConfig;
 
 // How long the transport waits. The built-in values are the control's own;
 // only tests change them (frmWebBrowser::setTiming), so that a time-out or a
@@ -40,11 +43,14 @@ public:
     // it may have reached the gateway: a doubtful or missing reply, or a
     // server error status, then returns "" at once and sets
     // ModuleState::sendOutcomeUnknown.
+    // A stored password the bag could not open (ModuleState::unreadableSecrets)
+    // fails the first request that needs it, naming it, before any traffic.
     // Precondition: called on the thread that owns this window.
     QString getUrl(const QString& request);
 
     // The largest reply page a request may bring (how it is reckoned is
-    // beside its value); a larger one counts as a lost reply.
+    // beside its value); a larger one fails the exchange, without another
+    // attempt, and one that announces a larger length is refused unread.
     static constexpr qsizetype kMaxReplyBytes = 512 * 1024 * 1024;
 
     // The browser test: 1 passed (now or earlier on this thread), -1 timed
@@ -65,6 +71,22 @@ public:
     void setTiming(const TransportTiming& timing) { timing_ = timing; }
 
 private:
+    // The steps of getUrl, in order. Each that can fail sets the error state
+    // and m_iErrTestConnection and returns false, or raises where getUrl does.
+    void requireGatewayHost(const OrvantaConfig& config);
+    void refuseUnreadableSecrets();
+    bool checkConnected(const OrvantaConfig& config);
+    bool settleProxy(net::HttpClient& client);
+    void setAddress(net::HttpClient& client, const OrvantaConfig& config);
+    // Exchanges until a reply is accepted, at most kAttempts times.
+    QString exchangeUntilAccepted(net::HttpClient& client, const QString& request);
+    // One exchange; its page is left in LastRespose.
+    void exchangeOnce(net::HttpClient& client, const QString& request);
+    // Whether the exchange failed (not merely a doubtful reply), which ends
+    // the request without another attempt. Records the cause it sees in
+    // m_iErrTestConnection either way.
+    bool exchangeFailed(const net::HttpClient& client, bool send);
+
     void WebBrowser_ProgressChange();
     void WebBrowser_NavigateComplete2();
     void WebBrowser_NavigateError(int statusCode);

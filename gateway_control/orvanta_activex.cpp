@@ -2,6 +2,7 @@
 
 #include "gateway_control/dispatch_ids.h"
 #include "gateway_control/frm_web_browser.h"
+#include "gateway_control/gateway_log.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/quor_notified_messages.h"
 #include "gateway_control/quor_reception_keys.h"
@@ -39,13 +40,16 @@ QString protectedForm(const QString& plain) {
 
 // A stored password: the protected form is opened; any other text is a plain
 // password written by an earlier version. A protected value that does not
-// open (another user's key) is no password at all.
-QString plainForm(const QString& stored) {
+// open (another user's key) is no password at all: the key is noted, so the
+// first request that needs it can say why it fails.
+QString plainForm(const QString& stored, const QString& key) {
     auto plain = secrets::unprotect(stored);
-    if (!plain)
+    if (!plain) {
+        S().unreadableSecrets.append(key);
         throw automation::AutomationError(
             automation::ErrInvalidCall, kSource,
             QStringLiteral("A stored password cannot be read with this user's key"));
+    }
     return *plain;
 }
 
@@ -108,8 +112,10 @@ void OrvantaActiveX::readProperties(automation::PropertyBag& bag) {
     // Each key on its own: a value that cannot be read leaves that setting as it was.
     ignoringErrors(
         [&] { Start::setUserName(bag.read(QStringLiteral("UserName"), Variant::string({})).toString()); });
+    s.unreadableSecrets.clear();
     ignoringErrors([&] {
-        Start::setPassword(plainForm(bag.read(QStringLiteral("Password"), Variant::string({})).toString()));
+        const QString key = QStringLiteral("Password");
+        Start::setPassword(plainForm(bag.read(key, Variant::string({})).toString(), key));
     });
     ignoringErrors([&] { s.zmrCode = bag.read(QStringLiteral("ZMRCode"), Variant::string({})).toString(); });
     ignoringErrors(
@@ -125,9 +131,14 @@ void OrvantaActiveX::readProperties(automation::PropertyBag& bag) {
     ignoringErrors(
         [&] { s.proxyUsername = bag.read(QStringLiteral("PRoxyUsername"), Variant::string({})).toString(); });
     ignoringErrors([&] {
-        s.proxyPassword =
-            plainForm(bag.read(QStringLiteral("ProxyPassword"), Variant::string({})).toString());
+        const QString key = QStringLiteral("ProxyPassword");
+        s.proxyPassword = plainForm(bag.read(key, Variant::string({})).toString(), key);
     });
+    if (!s.unreadableSecrets.isEmpty())
+        qCWarning(lcGateway()).noquote()
+            << QStringLiteral("stored %1 cannot be read with this user's key (saved by another user?); "
+                              "left empty until set again")
+                   .arg(s.unreadableSecrets.join(QStringLiteral(" and ")));
 }
 
 void OrvantaActiveX::writeProperties(automation::PropertyBag& bag) {
@@ -160,7 +171,7 @@ void OrvantaActiveX::writeProperties(automation::PropertyBag& bag) {
 // the control does except ErrCode, ErrDescription and the collections.
 Variant OrvantaActiveX::getLastRespose() {
     Start::clearError();
-    return Variant::string(S().lastRespose);
+    return Variant::string(S().lastRespose.text());
 }
 Variant OrvantaActiveX::getLastRequest() {
     Start::clearError();
@@ -262,6 +273,7 @@ void OrvantaActiveX::putProxyPassword(const Variant& v) {
     const auto value = v.toString();
     Start::clearError();
     S().proxyPassword = value;
+    S().unreadableSecrets.removeAll(QStringLiteral("ProxyPassword"));
 }
 Variant OrvantaActiveX::getZMRcode() {
     Start::clearError();
@@ -293,7 +305,9 @@ Variant accountFlag(bool ModuleState::*flag) {
     Start::guarded([&] {
         Start::clearError();
         if (S().password.isEmpty() || S().userName.isEmpty())
-            Start::raiseError(ORVANTA_ERROR_AUTHENTICATION, errorText(ORVANTA_ERROR_AUTHENTICATION));
+            Start::raiseError(ORVANTA_ERROR_AUTHENTICATION,
+                              errorText(ORVANTA_ERROR_AUTHENTICATION) +
+                                  Start::unreadableCause({QStringLiteral("Password")}));
         Start::GetAccountInfo();
         value = S().*flag ? 1 : 0;
     });

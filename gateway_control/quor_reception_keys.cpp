@@ -29,7 +29,9 @@ bool QuorReceptionKeys::FillReceptionKeys() {
         Start::clearError();
         ModuleState& s = Start::state();
         if (s.userName.isEmpty() || s.password.isEmpty())
-            Start::raiseError(ORVANTA_ERROR_AUTHENTICATION, errorText(ORVANTA_ERROR_AUTHENTICATION));
+            Start::raiseError(ORVANTA_ERROR_AUTHENTICATION,
+                              errorText(ORVANTA_ERROR_AUTHENTICATION) +
+                                  Start::unreadableCause({QStringLiteral("Password")}));
         Start::GetAccountInfo();
         if (s.receptionKeys)
             s.receptionKeys->ClearList();

@@ -67,6 +67,18 @@ void setPassword(const QString& value) {
     ModuleState& s = state();
     s.password = value;
     s.passwordDigest = CMD5().MD5(value);
+    s.unreadableSecrets.removeAll(QStringLiteral("Password"));
+}
+
+QString unreadableCause(const QStringList& keys) {
+    QStringList missing;
+    for (const QString& key : keys)
+        if (state().unreadableSecrets.contains(key))
+            missing << key;
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral(" (the stored %1 cannot be read with this user's key: set it again)")
+        .arg(missing.join(QStringLiteral(" and ")));
 }
 
 void clearError() {

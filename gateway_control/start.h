@@ -1,8 +1,10 @@
 #pragma once
 
+#include "gateway_control/reply_page.h"
 #include "platform/automation/automation_error.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -28,10 +30,15 @@ struct ModuleState {
     bool encryptSSL = true;
     bool automaticProxy = true;
     QString proxy, proxyPort, proxyUsername, proxyPassword;
+    // Bag keys ("Password", "ProxyPassword") whose protected value this
+    // user's key could not open, so the setting was left empty. The first
+    // request that needs one fails naming it; setting the property again
+    // forgets it.
+    QStringList unreadableSecrets;
     int16_t errCode = 0;
     QString errDescription;
     QString lastRequest;
-    QString lastRespose;
+    ReplyPage lastRespose;
     // Set by the transport when the last send request may have reached the
     // gateway but no readable reply came: whether it was carried out is
     // unknown, and sending it again may deliver it twice.
@@ -62,6 +69,11 @@ void setUserName(const QString& value);
 void setPassword(const QString& value);
 
 void clearError();
+// What to add to an error's text when some of keys are among the stored
+// values this user's key could not open (ModuleState::unreadableSecrets):
+// " (the stored Password cannot be read with this user's key: set it again)";
+// "" when none is.
+QString unreadableCause(const QStringList& keys);
 // Sets the error state to number and description and raises it with source "Orvanta".
 [[noreturn]] void raiseError(int number, const QString& description);
 // The last step of a member's handler: copies the error into the error state

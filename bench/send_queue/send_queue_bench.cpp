@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
                 } catch (const automation::AutomationError& e) {
                     std::fprintf(stderr, "send failed: %s (cause %d, page \"%s\")\n", e.what(),
                                  orvanta::Start::state().webBrowser->m_iErrTestConnection,
-                                 qPrintable(orvanta::Start::state().lastRespose.left(200)));
+                                 qPrintable(orvanta::Start::state().lastRespose.text().left(200)));
                     return 1;
                 }
                 const double ownNs = double(t.nsecsElapsed() - exchangeNs);

@@ -136,8 +136,15 @@ void Browser::finish(CURLcode result) {
         return;
     }
     httpStatus_ = static_cast<int>(status);
-    if (httpStatus_ >= 400) {
-        qCWarning(lcNet).noquote() << "navigation to" << url << "answered status" << httpStatus_;
+    // Redirects are not followed, so a redirect is not the page: it fails
+    // now, as an error status does, rather than completing with nothing.
+    if (httpStatus_ >= 300) {
+        qCWarning(lcNet).noquote() << QStringLiteral("navigation to %1 answered status %2%3")
+                                          .arg(url)
+                                          .arg(httpStatus_)
+                                          .arg(httpStatus_ < 400
+                                                   ? QStringLiteral(" (a redirect, not followed)")
+                                                   : QString());
         emit navigateError(url, httpStatus_);
         return;
     }

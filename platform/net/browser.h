@@ -57,8 +57,9 @@ public:
 signals:
     void progressChange(qint64 progress, qint64 progressMax);
     void navigateComplete(const QString& url);
-    // statusCode is the HTTP status, or a proxy's refusal of the tunnel
-    // (407); 0 when the transport failed without any status.
+    // statusCode is the HTTP status (a redirect, 3xx, included: redirects are
+    // not followed), or a proxy's refusal of the tunnel (407); 0 when the
+    // transport failed without any status.
     void navigateError(const QString& url, int statusCode);
 
 private:

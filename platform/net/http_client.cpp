@@ -4,6 +4,7 @@
 #include "platform/net/net_log.h"
 #include "platform/vbrt/cp1252.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace net {
@@ -28,7 +29,8 @@ struct ExchangeState {
     // libcurl's count of request bytes written when the first request was
     // let go: what it counted before (a proxy's CONNECT) is not ours.
     long bytesBeforeRequest = 0;
-    QByteArray body;
+    // The reply page, decoded as it arrives.
+    QString text;
     qsizetype maxBody = 0;
     QByteArray statusLine;
     bool overflow = false;
@@ -57,11 +59,20 @@ int onRequest(void* user, char*, char*, int, int) {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<ExchangeState*>(user);
     const size_t bytes = size * count;
-    if (state->body.size() + static_cast<qsizetype>(bytes) > state->maxBody) {
+    if (state->text.size() + static_cast<qsizetype>(bytes) > state->maxBody) {
         state->overflow = true;
         return 0;
     }
-    state->body.append(data, static_cast<qsizetype>(bytes));
+    if (state->text.isEmpty()) {
+        // The announced length is within the cap (libcurl refused a larger
+        // one): room for the whole page at once, so a large page is never
+        // copied while it grows.
+        curl_off_t length = -1;
+        curl_easy_getinfo(state->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0)
+            state->text.reserve(static_cast<qsizetype>(std::min<curl_off_t>(length, state->maxBody)));
+    }
+    vbrt::appendCp1252(state->text, data, static_cast<qsizetype>(bytes));
     return bytes;
 }
 
@@ -110,6 +121,8 @@ void HttpClient::prepare() {
     errorText_.clear();
     reusedConnection_ = false;
     mayHaveArrived_ = false;
+    proxyRefused_ = false;
+    replyTooLarge_ = false;
 }
 
 void HttpClient::applyOptions(CURL* curl) const {
@@ -164,8 +177,10 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     // libcurl copies nothing and reads it only during perform.
     const QByteArray body = vbrt::toCp1252(data);
     ExchangeState state;
-    state.curl = curl;
     state.maxBody = maxReplyBytes_;
+    state.curl = curl;
+    // A reply that announces more than the cap is refused before its body.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes_));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
@@ -188,6 +203,10 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     // a time-out), a byte written after the request was let go may have
     // reached the server. A refused resend means the first request went
     // out whole.
+    long tunnelCode = 0;
+    curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &tunnelCode);
+    proxyRefused_ = code == 407 || tunnelCode == 407;
+    replyTooLarge_ = state.overflow || result == CURLE_FILESIZE_EXCEEDED;
     long requestBytes = 0;
     curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestBytes);
     mayHaveArrived_ = state.resendRefused || (state.requests > 0 && requestBytes > state.bytesBeforeRequest);
@@ -202,7 +221,7 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
     if (result != CURLE_OK) {
         errorNumber_ = static_cast<int>(result);
         errorText_ = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
-        if (state.overflow)
+        if (replyTooLarge_)
             errorText_ = QStringLiteral("reply larger than %1 bytes").arg(maxReplyBytes_);
         else if (state.resendRefused)
             errorText_ =
@@ -225,12 +244,12 @@ bool HttpClient::exchange(const QString& data, QString& reply) {
         statusText_ = reasonPhrase(state.statusLine);
     if (statusText_.isEmpty() && httpStatus_ != 0)
         statusText_ = QString::number(httpStatus_);
-    reply = vbrt::fromCp1252(state.body);
+    reply = std::move(state.text);
     if (httpStatus_ != 200)
         qCWarning(lcNet).noquote() << "exchange with" << url_ << "answered"
                                    << QString::fromLatin1(state.statusLine);
     else
-        qCDebug(lcNet).noquote() << "exchange with" << url_ << "answered" << state.body.size() << "bytes"
+        qCDebug(lcNet).noquote() << "exchange with" << url_ << "answered" << reply.size() << "bytes"
                                  << (reusedConnection_ ? "over a kept connection" : "over a new connection");
     return httpStatus_ != 0;
 }

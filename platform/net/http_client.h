@@ -40,7 +40,8 @@ public:
     // Added to the trusted certificates (the default is defaultCaFile()).
     void setCaFile(const QString& path) { options_.caFile = path; }
     // The largest reply page accepted, in bytes; a larger one fails the
-    // exchange without a status, as a broken connection does.
+    // exchange without a status (replyTooLarge()). One that announces a
+    // larger length is refused before a byte of its body is read.
     void setMaxReplyBytes(qsizetype bytes) { maxReplyBytes_ = bytes; }
     static constexpr qsizetype kDefaultMaxReplyBytes = 64 * 1024 * 1024;
 
@@ -58,6 +59,13 @@ public:
     QString errorText() const { return errorText_; }
     // Whether the last exchange went over a connection kept from before.
     bool reusedConnection() const { return reusedConnection_; }
+    // Whether a proxy refused us with 407, to the request itself (plain
+    // HTTP, where it is also the status) or to the tunnel (HTTPS, where no
+    // status comes back).
+    bool proxyRefused() const { return proxyRefused_; }
+    // Whether the last exchange failed because the reply is over the cap:
+    // the server answered, but with more than is accepted.
+    bool replyTooLarge() const { return replyTooLarge_; }
     // Whether the last exchange may have delivered the request to the
     // server: true once any byte of the request was written on any
     // connection, whatever failed after it; false only when none was (no
@@ -94,6 +102,8 @@ private:
     QString errorText_;
     bool reusedConnection_ = false;
     bool mayHaveArrived_ = false;
+    bool proxyRefused_ = false;
+    bool replyTooLarge_ = false;
     bool atMostOnce_ = false;
 };
 

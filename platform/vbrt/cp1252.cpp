@@ -34,13 +34,20 @@ QByteArray toCp1252(const QString& text) {
 }
 
 QString fromCp1252(const QByteArray& bytes) {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* to = out.data();
-    for (char b : bytes) {
-        const auto v = static_cast<unsigned char>(b);
+    QString out;
+    out.reserve(bytes.size());
+    appendCp1252(out, bytes.constData(), bytes.size());
+    return out;
+}
+
+void appendCp1252(QString& out, const char* bytes, qsizetype size) {
+    const qsizetype at = out.size();
+    out.resize(at + size);
+    QChar* to = out.data() + at;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto v = static_cast<unsigned char>(bytes[i]);
         *to++ = v >= 0x80 && v < 0xA0 && kHigh[v - 0x80] != 0 ? QChar(kHigh[v - 0x80]) : QChar(char16_t(v));
     }
-    return out;
 }
 
 } // namespace vbrt

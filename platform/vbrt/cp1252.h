@@ -18,5 +18,9 @@ QByteArray toCp1252(const QString& text);
 // 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character; they map to the C1
 // control of the same value, so no byte is ever lost.
 QString fromCp1252(const QByteArray& bytes);
+// The same decoding, appended to out: a page that arrives in pieces is
+// decoded as it comes, never held as bytes and as text at once. Each byte is
+// one character, so pieces may be cut anywhere.
+void appendCp1252(QString& out, const char* bytes, qsizetype size);
 
 } // namespace vbrt

@@ -42,6 +42,7 @@ TEST_F(ConnectionTest, TheDirectRouteReportsWhatTheScriptPageHolds) {
         {{{"page", "no body here"}}, ORVANTA_TEST_GENERIC},
         {{{"page", ""}}, ORVANTA_TEST_GENERIC},
         {{{"status", "401"}}, ORVANTA_TEST_PROXY},
+        {{{"status", "407"}}, ORVANTA_TEST_PROXY},
         {{{"status", "500"}}, ORVANTA_TEST_GATEWAY},
     };
     for (const Case& c : cases) {
@@ -75,14 +76,20 @@ TEST_F(ConnectionTest, NoConnectionIsTheNetwork) {
 }
 
 TEST_F(ConnectionTest, AManualProxyThatRefusesUsIsTheProxy) {
-    put("Proxy", Variant::string(QStringLiteral("127.0.0.1")));
-    put("ProxyPort", Variant::string(QString::number(sim_.proxyPort())));
-    put("ProxyUsername", Variant::string(QStringLiteral("pu")));
-    put("ProxyPassword", Variant::string(QStringLiteral("wrong")));
-    EXPECT_EQ(testConnection(), ORVANTA_TEST_PROXY);
-    put("ProxyPassword", Variant::string(QStringLiteral("pp-secret")));
-    EXPECT_EQ(testConnection(), ORVANTA_TEST_OK);
-    EXPECT_FALSE(get("ErrDescription").toString().contains(QStringLiteral("secret")));
+    // Over HTTPS the proxy refuses the tunnel; over HTTP it answers the
+    // request itself with 407. Either way the cause is the proxy.
+    for (bool tls : {true, false}) {
+        SCOPED_TRACE(tls ? "https" : "http");
+        useTls(tls);
+        put("Proxy", Variant::string(QStringLiteral("127.0.0.1")));
+        put("ProxyPort", Variant::string(QString::number(sim_.proxyPort())));
+        put("ProxyUsername", Variant::string(QStringLiteral("pu")));
+        put("ProxyPassword", Variant::string(QStringLiteral("wrong")));
+        EXPECT_EQ(testConnection(), ORVANTA_TEST_PROXY);
+        put("ProxyPassword", Variant::string(QStringLiteral("pp-secret")));
+        EXPECT_EQ(testConnection(), ORVANTA_TEST_OK);
+        EXPECT_FALSE(get("ErrDescription").toString().contains(QStringLiteral("secret")));
+    }
 }
 
 TEST_F(ConnectionTest, AMissingHostIsAResultNotARaise) {
@@ -105,9 +112,14 @@ TEST_F(BrowserConnectionTest, EachNavigationOutcomeHasItsCode) {
         long result;
         int scriptRequests;
     } cases[] = {
-        {{{"drop", "1"}}, ORVANTA_TEST_GATEWAY, 0},     {{}, ORVANTA_TEST_OK, 1},
-        {{{"status", "407"}}, ORVANTA_TEST_PROXY, 0},   {{{"status", "404"}}, ORVANTA_TEST_PROTOCOLSSL, 0},
+        {{{"drop", "1"}}, ORVANTA_TEST_GATEWAY, 0},
+        {{}, ORVANTA_TEST_OK, 1},
+        {{{"status", "407"}}, ORVANTA_TEST_PROXY, 0},
+        {{{"status", "404"}}, ORVANTA_TEST_PROTOCOLSSL, 0},
         {{{"status", "500"}}, ORVANTA_TEST_GATEWAY, 0},
+        // Redirects are not followed: they fail as the navigation errors they are.
+        {{{"status", "302"}, {"location", "http://127.0.0.1:9/update/neton.htm"}}, ORVANTA_TEST_GATEWAY, 0},
+        {{{"status", "302"}}, ORVANTA_TEST_GATEWAY, 0},
     };
     for (bool tls : {true, false}) {
         for (const Case& c : cases) {
@@ -151,6 +163,23 @@ TEST_F(BrowserConnectionTest, APageThatNeverComesEndsTheWaitAsATimeOut) {
     EXPECT_GE(clock.elapsed(), 1200);
     EXPECT_LT(clock.elapsed(), 7000);
     EXPECT_TRUE(sim_.requestBodies().isEmpty());
+}
+
+TEST_F(BrowserConnectionTest, ARedirectedTestPageFailsTheRequestAtOnce) {
+    // A redirect without a body brings no progress: it used to wait out the
+    // whole 1200 passes of the browser test.
+    TransportTiming t = fastTiming();
+    t.pollIntervalMs = 5;
+    web().setTiming(t);
+    sim_.fault({{"path", "page"}, {"status", "302"}, {"location", "http://127.0.0.1:9/update/neton.htm"}});
+    QElapsedTimer clock;
+    clock.start();
+    const auto error = raised([&] { call("GetCredit"); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number(), ORVANTA_ERROR_NETWORK);
+    EXPECT_LT(clock.elapsed(), 1200 * t.pollIntervalMs / 2);
+    EXPECT_EQ(web().m_iErrTestConnection, ORVANTA_TEST_GATEWAY);
+    EXPECT_EQ(sim_.requestBodies().size(), 0);
 }
 
 TEST_F(BrowserConnectionTest, ANavigationThatCannotStartIsTheExplorer) {

@@ -345,6 +345,31 @@ TEST_F(Send, AServerErrorLeavesTheMessagesInSendAndARefusalPutsThemBack) {
     }
 }
 
+// With an empty page the status alone tells a refusal from a server error:
+// a refusal is asked again like any doubtful reply, and puts the messages
+// back; a server error is not asked again.
+TEST_F(Send, AnErrorStatusWithAnEmptyPageIsARefusalOnlyWhenItIsA4xx) {
+    const struct {
+        const char* status;
+        int requests;
+        int after;
+    } cases[] = {{"503", 1, ORVANTA_MESSAGESEND_INSEND},
+                 {"404", 3, ORVANTA_MESSAGESEND_TOSEND},
+                 {"407", 3, ORVANTA_MESSAGESEND_TOSEND}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        sim_.reset();
+        q_->Clear();
+        add(kA);
+        sim_.fault({{"status", c.status}, {"page", ""}, {"count", "3"}});
+        const auto error = raised([&] { send(); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->number(), ORVANTA_ERROR_NETWORK);
+        EXPECT_EQ(scriptRequests(), c.requests);
+        EXPECT_EQ(at(1)->Status(), c.after);
+    }
+}
+
 // Refused before a byte was sent: the gateway has nothing, so the messages
 // go back to be sent.
 TEST_F(Send, AFailureBeforeTheRequestLeftPutsTheMessagesBack) {

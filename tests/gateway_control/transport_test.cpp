@@ -25,7 +25,7 @@ TEST_F(Transport, ReturnsTheBodyOfOneExchangeOverEitherScheme) {
         const QString request = creditRequest();
         EXPECT_EQ(web().getUrl(request), QStringLiteral("01 10.00 SMS"));
         EXPECT_EQ(state().lastRequest, request);
-        EXPECT_EQ(state().lastRespose, kHead + QStringLiteral("01 10.00 SMS") + kTail);
+        EXPECT_EQ(state().lastRespose.text(), kHead + QStringLiteral("01 10.00 SMS") + kTail);
         const QJsonArray requests = sim_.requests();
         ASSERT_EQ(requests.size(), 1);
         const QJsonObject r = requests[0].toObject();
@@ -151,7 +151,7 @@ TEST_F(Transport, CutsTheFrameOnlyWhereThereIsOne) {
         sim_.reset();
         sim_.fault({{"page", c.page}, {"count", "1"}});
         EXPECT_EQ(web().getUrl(creditRequest()), c.body);
-        EXPECT_EQ(state().lastRespose, c.text);
+        EXPECT_EQ(state().lastRespose.text(), c.text);
     }
 }
 
@@ -182,6 +182,45 @@ TEST_F(Transport, UnauthorizedIsTheProxyCauseAndAnEarlierCauseStays) {
     sim_.fault({{"status", "500"}, {"count", "1"}});
     EXPECT_EQ(web().getUrl(creditRequest()), QString());
     EXPECT_EQ(web().m_iErrTestConnection, orvanta::ORVANTA_TEST_PROXY);
+}
+
+TEST_F(Transport, AReplyAnnouncedOverTheCapFailsTheExchangeUnread) {
+    // The gateway answered, with more than any reply may hold: one exchange,
+    // no attempt more (it would bring the same page), and nothing of it read.
+    const std::string oversize = std::to_string(orvanta::frmWebBrowser::kMaxReplyBytes + 1);
+    sim_.fault({{"size", oversize}});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(web().getUrl(creditRequest()), QString());
+    EXPECT_EQ(scriptRequests(), 1);
+    EXPECT_EQ(state().errCode, ORVANTA_ERROR_NETWORK);
+    EXPECT_EQ(web().m_iErrTestConnection, orvanta::ORVANTA_TEST_GATEWAY);
+    EXPECT_FALSE(state().sendOutcomeUnknown);
+    // Reading 512 MiB, three times, took seconds.
+    EXPECT_LT(clock.elapsed(), 3000);
+
+    // A send it answered had reached the gateway.
+    sim_.reset();
+    sim_.fault({{"size", oversize}});
+    EXPECT_EQ(web().getUrl(QStringLiteral("CMD=14&UID=x")), QString());
+    EXPECT_EQ(scriptRequests(), 1);
+    EXPECT_TRUE(state().sendOutcomeUnknown);
+
+    // The connection test reports the gateway.
+    sim_.reset();
+    sim_.fault({{"size", oversize}});
+    EXPECT_EQ(call("TestConnection").toLong(), orvanta::ORVANTA_TEST_GATEWAY);
+}
+
+TEST_F(Transport, ALargeReplyComesBackWholeAndLastResposeKeepsItsFrame) {
+    constexpr qsizetype kSize = 8 * 1024 * 1024;
+    sim_.fault({{"size", std::to_string(kSize)}, {"count", "1"}});
+    const QString body = web().getUrl(creditRequest());
+    EXPECT_EQ(body.size(), kSize - kHead.size() - kTail.size());
+    EXPECT_TRUE(body.startsWith(QStringLiteral("01 xxx")));
+    EXPECT_TRUE(body.endsWith(QStringLiteral("xxx")));
+    EXPECT_EQ(state().lastRespose.text(), kHead + body + kTail);
+    EXPECT_EQ(get("LastRespose").toString(), kHead + body + kTail);
 }
 
 TEST_F(Transport, RawModeReturnsThePageAsItCame) {
@@ -222,7 +261,7 @@ TEST_F(Transport, AnUntrustedCertificateIsRefusedBeforeAnythingIsSent) {
         ASSERT_TRUE(error);
         EXPECT_EQ(error->number(), ORVANTA_ERROR_NETWORK);
         EXPECT_EQ(scriptRequests(), 0);
-        EXPECT_EQ(state().lastRespose, QString());
+        EXPECT_EQ(state().lastRespose.text(), QString());
     }
 }
 
@@ -301,7 +340,7 @@ TEST_F(ManualProxy, AProxyThatRefusesTheTunnelIsReportedAsTheProxyWithoutItsPass
     EXPECT_EQ(scriptRequests(), 0);
     EXPECT_EQ(web().m_iErrTestConnection, orvanta::ORVANTA_TEST_PROXY);
     for (const QString& text :
-         {error->description(), state().errDescription, state().lastRequest, state().lastRespose})
+         {error->description(), state().errDescription, state().lastRequest, state().lastRespose.text()})
         EXPECT_FALSE(text.contains(QStringLiteral("secret"))) << text.toStdString();
 }
 

@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -60,6 +61,8 @@ struct Fault {
     bool dropAfter = false; // the request is carried out, then its reply lost
     int truncate = -1;
     int status = 0;
+    std::string location; // with a 3xx status: a redirect there, without a body
+    long long size = -1;  // a reply page of this many bytes: "01", filler, the frame
 };
 
 struct Recorded {
@@ -188,6 +191,34 @@ void sendPage(httplib::Response& res, std::string page, int truncate) {
                              });
 }
 
+// A valid reply page of size bytes (at least the frame and the code), made
+// as the client reads it: a page of hundreds of megabytes is never held.
+void sendLargePage(httplib::Response& res, size_t size) {
+    const std::string head = kFrameHead + std::string("01 ");
+    const std::string tail = kFrameTail;
+    size = std::max(size, head.size() + tail.size());
+    res.set_content_provider(size, "text/html; charset=windows-1252",
+                             [head, tail, size](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 static const std::string filler(64 * 1024, 'x');
+                                 std::string piece;
+                                 const size_t end = std::min(size, offset + std::min(length, filler.size()));
+                                 for (size_t at = offset; at < end;) {
+                                     if (at < head.size()) {
+                                         piece += head.substr(at, end - at);
+                                         at = std::min(end, head.size());
+                                     } else if (at >= size - tail.size()) {
+                                         piece += tail.substr(at - (size - tail.size()), end - at);
+                                         at = end;
+                                     } else {
+                                         const size_t n = std::min(end, size - tail.size()) - at;
+                                         piece.append(filler, 0, n);
+                                         at += n;
+                                     }
+                                 }
+                                 return sink.write(piece.data(), piece.size());
+                             });
+}
+
 // Applies a fault; true when it already answered the request.
 bool applyFault(const Fault& fault, const httplib::Request& req, httplib::Response& res, bool& answered) {
     if (fault.delayMs > 0)
@@ -198,18 +229,33 @@ bool applyFault(const Fault& fault, const httplib::Request& req, httplib::Respon
         answered = true;
         return true;
     }
+    if (fault.status != 0 && !fault.location.empty()) {
+        res.status = fault.status;
+        res.set_header("Location", fault.location);
+        answered = true;
+        return true;
+    }
     if (fault.status != 0) {
         res.status = fault.status;
         if (fault.status == 401)
             res.set_header("WWW-Authenticate", "Basic realm=\"gateway\"");
         if (fault.status == 407)
             res.set_header("Proxy-Authenticate", "Basic realm=\"gateway\"");
-        sendPage(res, "<html><body>" + std::to_string(fault.status) + "</body></html>", fault.truncate);
+        // A page given with the status replaces the default one (an empty
+        // page, as some servers send with an error status).
+        sendPage(res,
+                 fault.page ? *fault.page : "<html><body>" + std::to_string(fault.status) + "</body></html>",
+                 fault.truncate);
         answered = true;
         return true;
     }
     if (fault.page) {
         sendPage(res, *fault.page, fault.truncate);
+        answered = true;
+        return true;
+    }
+    if (fault.size >= 0) {
+        sendLargePage(res, static_cast<size_t>(fault.size));
         answered = true;
         return true;
     }
@@ -301,6 +347,12 @@ void addControlRoutes(httplib::Server& server) {
         f.dropAfter = get(p, "drop") == "after";
         f.truncate = toInt(get(p, "truncate", "-1"), -1);
         f.status = toInt(get(p, "status", "0"), 0);
+        f.location = get(p, "location");
+        try {
+            f.size = std::stoll(get(p, "size", "-1"));
+        } catch (...) {
+            return reply(res, false); // not a number: the fault is refused
+        }
         if (f.where != "script" && f.where != "page" && f.where != "all")
             return reply(res, false);
         std::lock_guard lock(shared.mutex);

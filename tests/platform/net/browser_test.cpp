@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace net_test;
 using test_support::GatewaySimProcess;
 
@@ -97,6 +100,27 @@ TEST_F(BrowserTest, ReportsTheHttpStatusOfAFailedNavigation) {
         runUntilFinished();
         EXPECT_EQ(recorder.events.last(), QStringLiteral("error")) << status;
         EXPECT_EQ(recorder.errorStatus, QString::fromLatin1(status).toInt());
+    }
+}
+
+TEST_F(BrowserTest, ARedirectIsANavigationErrorWithItsStatus) {
+    // Redirects are not followed; with or without a body the page is not
+    // what was asked for, and the navigation ends at once.
+    const std::vector<test_support::GatewaySimProcess::Form> redirects = {
+        {{"path", "page"}, {"status", "302"}, {"location", "http://127.0.0.1:9/update/neton.htm"}},
+        {{"path", "page"}, {"status", "301"}, {"location", "https://127.0.0.1:9/elsewhere"}},
+        {{"path", "page"}, {"status", "302"}},
+    };
+    for (const auto& fault : redirects) {
+        ASSERT_TRUE(sim.reset());
+        ASSERT_TRUE(sim.fault(fault));
+        recorder.events.clear();
+        ASSERT_TRUE(browser.navigate(sim.testPageUrl(true)));
+        runUntilFinished();
+        ASSERT_FALSE(recorder.events.isEmpty());
+        EXPECT_EQ(recorder.events.last(), QStringLiteral("error"));
+        EXPECT_FALSE(recorder.events.contains(QStringLiteral("complete")));
+        EXPECT_EQ(recorder.errorStatus, std::stoi(fault.at("status")));
     }
 }
 

@@ -129,6 +129,38 @@ TEST_F(HttpClientTest, AReplyOverTheCapFailsWithoutAStatus) {
     }
 }
 
+TEST_F(HttpClientTest, AnAnnouncedLengthOverTheCapIsRefusedBeforeTheBody) {
+    constexpr qsizetype kCap = 1024 * 1024;
+    struct Case {
+        qsizetype size;
+        bool fits;
+    } cases[] = {{kCap, true}, {kCap + 1, false}, {qsizetype(8) * 1024 * 1024 * 1024, false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sim.reset());
+        ASSERT_TRUE(sim.fault({{"size", std::to_string(c.size)}}));
+        net::HttpClient http = client(false);
+        http.setMaxReplyBytes(kCap);
+        QString reply;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(http.exchange(creditRequest(), reply), c.fits) << c.size;
+        EXPECT_EQ(http.replyTooLarge(), !c.fits) << c.size;
+        if (c.fits) {
+            // Decoded whole as it came, frame and all.
+            EXPECT_EQ(reply.size(), c.size);
+            EXPECT_TRUE(reply.startsWith(kFrameHead + QStringLiteral("01 xxx")));
+            EXPECT_TRUE(reply.endsWith(QStringLiteral("xxx") + kFrameTail));
+        } else {
+            EXPECT_TRUE(reply.isEmpty());
+            EXPECT_TRUE(http.statusText().isEmpty());
+            EXPECT_TRUE(http.errorText().contains(QStringLiteral("larger than 1048576 bytes")))
+                << http.errorText().toStdString();
+            // 8 GiB would take far longer than this to come over loopback.
+            EXPECT_LT(clock.elapsed(), 3000) << c.size;
+        }
+    }
+}
+
 TEST_F(HttpClientTest, TimeOutBoundsTheWholeExchange) {
     ASSERT_TRUE(sim.fault({{"delay_ms", "10000"}}));
     net::HttpClient http = client(false);
@@ -360,6 +392,7 @@ TEST_F(HttpClientTest, ManualProxyWithTheRightCredentials) {
             EXPECT_TRUE(http.exchange(creditRequest(), reply))
                 << tls << once << http.errorText().toStdString();
             EXPECT_EQ(http.statusText(), QStringLiteral("OK"));
+            EXPECT_FALSE(http.proxyRefused());
             EXPECT_TRUE(reply.contains(QStringLiteral("01 10.00 SMS")));
         }
     }
@@ -376,6 +409,7 @@ TEST_F(HttpClientTest, ManualProxyRefusesWrongCredentials) {
     EXPECT_TRUE(http.exchange(creditRequest(), reply));
     EXPECT_EQ(http.httpStatus(), 407);
     EXPECT_EQ(http.statusText(), QStringLiteral("Proxy Authentication Required"));
+    EXPECT_TRUE(http.proxyRefused());
 
     // HTTPS: the tunnel is refused, so no status of the server comes back.
     net::HttpClient secure = client(true);
@@ -384,6 +418,7 @@ TEST_F(HttpClientTest, ManualProxyRefusesWrongCredentials) {
     EXPECT_FALSE(secure.exchange(creditRequest(), secureReply));
     EXPECT_TRUE(secure.statusText().isEmpty());
     EXPECT_NE(secure.errorNumber(), 0);
+    EXPECT_TRUE(secure.proxyRefused());
     EXPECT_FALSE(secure.errorText().contains(QStringLiteral("wrong")));
     // Only the proxy heard from us: the request itself never left.
     EXPECT_FALSE(secure.requestMayHaveArrived());
