@@ -299,6 +299,14 @@ void Desktop::calcola(int TIPO) {
 }
 
 void Desktop::nodeClick(int index) {
+    if (loopRunning_) {
+        // The loop lists its folder in MSG until it ends; a pane of another
+        // folder now would show the loop's rows under its caption.
+        if (index >= 1 && index <= 4)
+            pendingNode_ = index;
+        emit changed();
+        return;
+    }
     nascondi();
     if (index >= 2 && index <= 4) {
         try {
@@ -313,11 +321,28 @@ void Desktop::nodeClick(int index) {
     emit changed();
 }
 
+namespace {
+
+// The panes of tree nodes 2, 3 and 4.
+const Pane kFolderPanes[] = {Pane::fsmsuscita, Pane::fsmsinviata, Pane::fsmseliminati};
+
+} // namespace
+
 void Desktop::showFolder(int node, const QString& source) {
-    static const Pane panes[] = {Pane::fsmsuscita, Pane::fsmsinviata, Pane::fsmseliminati};
-    nascondi();
-    setPaneVisible(panes[node - 2], true);
+    showPaneOf(node);
     bindFolder(node, source);
+}
+
+void Desktop::showPaneOf(int node) {
+    nascondi();
+    setPaneVisible(kFolderPanes[node - 2], true);
+}
+
+int Desktop::listedFolder() const {
+    for (int node = 2; node <= 4; ++node)
+        if (paneVisible(kFolderPanes[node - 2]))
+            return node == shownFolder_ ? node : 0;
+    return 0;
 }
 
 void Desktop::bindFolder(int node, const QString& source) {
@@ -339,9 +364,14 @@ bool Desktop::groupClick(int index) {
         // shows lists the outbox and WINDOW names the folder shown, on which
         // the deletions rely.
         setPaneVisible(Pane::frubrica, false);
+        // During a loop its folder comes back, and the outbox after it.
+        if (loopRunning_ && shownFolder_ >= 2 && shownFolder_ <= 4)
+            showPaneOf(shownFolder_);
         nodeClick(2);
         return false;
     case 2:
+        // The user's last choice: no folder click waits for the loop.
+        pendingNode_ = 0;
         nascondi();
         setPaneVisible(Pane::fsmsuscita, false);
         setPaneVisible(Pane::frubrica, true);

@@ -13,6 +13,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <utility>
 
 namespace desktop {
 
@@ -63,9 +64,11 @@ QString creditRefusalText() {
 
 // For the length of a loop: the loop is marked as running and both buttons
 // are disabled; afterwards they are as they were, and a close that came in
-// meanwhile unloads the windows.
+// meanwhile unloads the windows, or else the folder the user last clicked
+// meanwhile is shown.
 struct Desktop::LoopScope {
     explicit LoopScope(Desktop& d) : d_(d), send_(d.sendEnabled_), refresh_(d.refreshEnabled_) {
+        d_.pendingNode_ = 0;
         d_.loopRunning_ = true;
         d_.sendEnabled_ = false;
         d_.refreshEnabled_ = false;
@@ -76,9 +79,12 @@ struct Desktop::LoopScope {
         d_.sendEnabled_ = send_;
         d_.refreshEnabled_ = refresh_;
         d_.setProgress(false, d_.progressMaximum_, d_.progressValue_);
+        const int clicked = std::exchange(d_.pendingNode_, 0);
         if (d_.unloadPending_) {
             d_.unloadPending_ = false;
             d_.unloadWindows();
+        } else if (clicked != 0) {
+            ignoringErrors([&] { d_.nodeClick(clicked); });
         }
         emit d_.changed();
     }
