@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <future>
+#include <utility>
 
 namespace desktop {
 
@@ -82,24 +83,44 @@ Desktop::Desktop(const QString& programFolder, QObject* parent)
 
 Desktop::~Desktop() = default;
 
+// The steps of one user action tell the window once, at its end: the window
+// shows the state the action leaves, not each step on the way.
+struct Desktop::ChangeBatch {
+    explicit ChangeBatch(Desktop& d) : d_(d) { ++d_.batchDepth_; }
+    ~ChangeBatch() {
+        if (--d_.batchDepth_ == 0 && std::exchange(d_.batchChanged_, false))
+            emit d_.changed();
+    }
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+    Desktop& d_;
+};
+
+void Desktop::notifyChanged() {
+    if (batchDepth_ > 0)
+        batchChanged_ = true;
+    else
+        emit changed();
+}
+
 void Desktop::setPanel(int n, const QString& text) {
     panels_.at(n - 1) = text;
-    emit changed();
+    notifyChanged();
 }
 
 void Desktop::setPaneVisible(Pane p, bool visible) {
     panes_.at(int(p)) = visible;
-    emit changed();
+    notifyChanged();
 }
 
 void Desktop::setSendEnabled(bool on) {
     sendEnabled_ = on;
-    emit changed();
+    notifyChanged();
 }
 
 void Desktop::setRefreshEnabled(bool on) {
     refreshEnabled_ = on;
-    emit changed();
+    notifyChanged();
 }
 
 QString Desktop::dateCaption(const QDate& day) {
@@ -202,7 +223,7 @@ Desktop::LoadOutcome Desktop::load(const QDate& today) {
     ck_status();
     if (!m.FLAG_NOTIFICA.isValid() || m.FLAG_NOTIFICA.toInt() == 0)
         setRefreshEnabled(false);
-    emit changed();
+    notifyChanged();
     return LoadOutcome::Loaded;
 }
 
@@ -251,13 +272,13 @@ void Desktop::carica_albero() {
     nodes_[0] = {QStringLiteral("Sms "), false};
     for (int i = 0; i < 3; ++i)
         nodes_[i + 1] = {QString::fromUtf8(kFolderNames[i]), false};
-    emit changed();
+    notifyChanged();
 }
 
 void Desktop::nascondi() {
     for (Pane p : {Pane::frubrica, Pane::fsmsuscita, Pane::fsmseliminati, Pane::fsmsinviata})
         panes_.at(int(p)) = false;
-    emit changed();
+    notifyChanged();
 }
 
 void Desktop::setNode(int index, qint64 count) {
@@ -265,7 +286,7 @@ void Desktop::setNode(int index, qint64 count) {
     const QString name = QString::fromUtf8(kFolderNames[index - 2]);
     n.text = count != 0 ? QStringLiteral("%1 (%2)").arg(name).arg(count) : name + u' ';
     n.bold = count != 0;
-    emit changed();
+    notifyChanged();
 }
 
 void Desktop::calcola(int TIPO) {
@@ -290,21 +311,26 @@ void Desktop::calcola(int TIPO) {
         return;
     // The record set knows its count from its key set: no walk to its last
     // row, which the grids would select and scroll to on the way.
+    // Read again to stand on its first row: where it stands there already,
+    // just read by its caller (a folder click, the refresh), a read would
+    // only reset the grids a second time.
     qint64 n = 0;
     ignoringErrors([&] { n = MSG.recordset().recordCount(); });
-    ignoringErrors([&] { MSG.refresh(); });
+    if (n > 0 && MSG.recordset().absolutePosition() != 0)
+        ignoringErrors([&] { MSG.refresh(); });
     setNode(TIPO, n);
     if (TIPO == 2)
         INUSCITA = double(n);
 }
 
 void Desktop::nodeClick(int index) {
+    const ChangeBatch batch(*this);
     if (loopRunning_) {
         // The loop lists its folder in MSG until it ends; a pane of another
         // folder now would show the loop's rows under its caption.
         if (index >= 1 && index <= 4)
             pendingNode_ = index;
-        emit changed();
+        notifyChanged();
         return;
     }
     nascondi();
@@ -318,7 +344,7 @@ void Desktop::nodeClick(int index) {
     }
     if (index >= 1 && index <= 4)
         WINDOW = qint16(index);
-    emit changed();
+    notifyChanged();
 }
 
 namespace {
@@ -358,6 +384,7 @@ void Desktop::reread() {
 }
 
 bool Desktop::groupClick(int index) {
+    const ChangeBatch batch(*this);
     switch (index) {
     case 1:
         // The messages group opens the outbox itself, so that the pane it
@@ -394,7 +421,7 @@ void Desktop::ck_status() {
         sendEnabled_ = false;
         refreshEnabled_ = false;
     }
-    emit changed();
+    notifyChanged();
 }
 
 InviaQuor& Desktop::INVIA_QUOR() {

@@ -156,6 +156,13 @@ signals:
     void loopWaits();
 
 private:
+    struct ChangeBatch;
+    friend struct ChangeBatch;
+    // Emits changed, or within a ChangeBatch notes it for the batch's end.
+    void notifyChanged();
+    int batchDepth_ = 0;
+    bool batchChanged_ = false;
+
     void setNode(int index, qint64 count);
     // The pane of tree node 2, 3 or 4 alone, MSG left as it is.
     void showPaneOf(int node);

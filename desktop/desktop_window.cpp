@@ -48,9 +48,30 @@ using forms::twipsToPixelsY;
 // would take in a timer of its own, its layout, likewise left to a timer, and
 // the scroll bars it shows or hides for their new ranges, in a queued call,
 // all run here. Left to the event loop, each of them repaints the grid again.
+// What the fit measures: the texts and pictures of the rows in view, in the
+// grid's font. Unchanged since the last fit (a folder shown again), the
+// widths it would give are those the columns have.
+size_t fitKey(const QTableView* grid) {
+    const QAbstractItemModel* model = grid->model();
+    const int first = std::max(0, grid->rowAt(0));
+    const int last = std::min(model->rowCount() - 1,
+                              first + grid->viewport()->height() / std::max(1, grid->rowHeight(first)) + 1);
+    size_t key = qHashMulti(0, grid->font().key(), model->rowCount(), model->columnCount(), first, last);
+    for (int r = first; r <= last; ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex i = model->index(r, c);
+            key = qHashMulti(key, i.data(Qt::DisplayRole).toString(), i.data(Qt::DecorationRole).isNull());
+        }
+    return key;
+}
+
 void fitColumns(QTableView* grid) {
     if (!grid->isVisible())
         return;
+    const size_t key = fitKey(grid);
+    if (grid->property("fitKey").isValid() && grid->property("fitKey").value<size_t>() == key)
+        return;
+    grid->setProperty("fitKey", QVariant::fromValue(key));
     QHeaderView* header = grid->horizontalHeader();
     {
         const QSignalBlocker quiet(header);
