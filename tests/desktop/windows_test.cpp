@@ -432,6 +432,35 @@ TEST_F(Windows, AFolderClickPaintsTheTreeAndTheGridOnce) {
     }
 }
 
+// The columns follow the rows in view whenever these change, also when the
+// folder was fitted before and its rows changed in between.
+TEST_F(Windows, ColumnsFitTheRowsInViewEachTimeTheFolderShows) {
+    exec(dir.file("DBSMS.MDB"), "INSERT INTO MESSAGGI (DATA, TESTO, TIPO) VALUES "
+                                "('2024-03-01 10:00:00', 'ab', 1), ('2024-03-02 10:00:00', 'b', 2)");
+    FakeGateway gw;
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = [&] { return gw.control; };
+    ASSERT_TRUE(w.load());
+    w.show();
+    const int testo = 4; // "Inviato", picture, "Destinatario", "Cellulare", "Testo"
+    const auto shown = [&](int node) {
+        w.logic().nodeClick(node);
+        QTest::qWait(20);
+        return w.sms1->columnWidth(testo);
+    };
+    const int narrow = shown(2);
+    shown(3);
+    EXPECT_EQ(shown(2), narrow);
+    exec(dir.file("DBSMS.MDB"),
+         "UPDATE MESSAGGI SET TESTO = 'un testo molto più lungo di prima' WHERE TIPO = 1");
+    shown(3);
+    const int wide = shown(2);
+    EXPECT_GT(wide, narrow);
+    exec(dir.file("DBSMS.MDB"), "UPDATE MESSAGGI SET TESTO = 'ab' WHERE TIPO = 1");
+    shown(3);
+    EXPECT_EQ(shown(2), narrow);
+}
+
 TEST_F(Windows, AfterTheDataResetThePanesAndCountsShowWhatTheFilesHold) {
     exec(dir.file("DBSMS.MDB"), "INSERT INTO MESSAGGI (DATA, TESTO, TIPO) VALUES "
                                 "('2024-03-01 10:00:00', 'a', 1), ('2024-03-02 10:00:00', 'b', 1)");
