@@ -37,17 +37,6 @@ namespace {
 using forms::twipsToPixelsX;
 using forms::twipsToPixelsY;
 
-// Columns as wide as their heading and the rows in view, up to forty average
-// characters (a message's text stays cut rather than push the others away).
-// The last column is not stretched: stretched, it would be cut to what is
-// left of the grid's width.
-// A grid out of view is fitted when it comes into view: Qt measures every row
-// of a hidden grid.
-// Run before the window's repaint, the fit leaves the view nothing to do
-// after it: the header's new widths, held from its signals, which the view
-// would take in a timer of its own, its layout, likewise left to a timer, and
-// the scroll bars it shows or hides for their new ranges, in a queued call,
-// all run here. Left to the event loop, each of them repaints the grid again.
 // What the fit measures: the texts and pictures of the rows in view, in the
 // grid's font. Unchanged since the last fit (a folder shown again), the
 // widths it would give are those the columns have.
@@ -65,6 +54,17 @@ size_t fitKey(const QTableView* grid) {
     return key;
 }
 
+// Columns as wide as their heading and the rows in view, up to forty average
+// characters (a message's text stays cut rather than push the others away).
+// The last column is not stretched: stretched, it would be cut to what is
+// left of the grid's width.
+// A grid out of view is fitted when it comes into view: Qt measures every row
+// of a hidden grid.
+// Run before the window's repaint, the fit leaves the view nothing to do
+// after it: the header's new widths, held from its signals, which the view
+// would take in a timer of its own, its layout, likewise left to a timer, and
+// the scroll bars it shows or hides for their new ranges, in a queued call,
+// all run here. Left to the event loop, each of them repaints the grid again.
 void fitColumns(QTableView* grid) {
     if (!grid->isVisible())
         return;
