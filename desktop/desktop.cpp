@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <future>
+#include <utility>
 
 namespace desktop {
 
@@ -83,24 +84,44 @@ Desktop::Desktop(const QString& programFolder, QObject* parent)
 
 Desktop::~Desktop() = default;
 
+// The steps of one user action tell the window once, at its end: the window
+// shows the state the action leaves, not each step on the way.
+struct Desktop::ChangeBatch {
+    explicit ChangeBatch(Desktop& d) : d_(d) { ++d_.batchDepth_; }
+    ~ChangeBatch() {
+        if (--d_.batchDepth_ == 0 && std::exchange(d_.batchChanged_, false))
+            emit d_.changed();
+    }
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+    Desktop& d_;
+};
+
+void Desktop::notifyChanged() {
+    if (batchDepth_ > 0)
+        batchChanged_ = true;
+    else
+        emit changed();
+}
+
 void Desktop::setPanel(int n, const QString& text) {
     panels_.at(n - 1) = text;
-    emit changed();
+    notifyChanged();
 }
 
 void Desktop::setPaneVisible(Pane p, bool visible) {
     panes_.at(int(p)) = visible;
-    emit changed();
+    notifyChanged();
 }
 
 void Desktop::setSendEnabled(bool on) {
     sendEnabled_ = on;
-    emit changed();
+    notifyChanged();
 }
 
 void Desktop::setRefreshEnabled(bool on) {
     refreshEnabled_ = on;
-    emit changed();
+    notifyChanged();
 }
 
 QString Desktop::dateCaption(const QDate& day) {
@@ -203,7 +224,7 @@ Desktop::LoadOutcome Desktop::load(const QDate& today) {
     ck_status();
     if (!m.FLAG_NOTIFICA.isValid() || m.FLAG_NOTIFICA.toInt() == 0)
         setRefreshEnabled(false);
-    emit changed();
+    notifyChanged();
     return LoadOutcome::Loaded;
 }
 
@@ -252,13 +273,13 @@ void Desktop::carica_albero() {
     nodes_[0] = {QStringLiteral("Sms "), false};
     for (int i = 0; i < 3; ++i)
         nodes_[i + 1] = {QString::fromUtf8(kFolderNames[i]), false};
-    emit changed();
+    notifyChanged();
 }
 
 void Desktop::nascondi() {
     for (Pane p : {Pane::frubrica, Pane::fsmsuscita, Pane::fsmseliminati, Pane::fsmsinviata})
         panes_.at(int(p)) = false;
-    emit changed();
+    notifyChanged();
 }
 
 void Desktop::setNode(int index, qint64 count) {
@@ -266,7 +287,7 @@ void Desktop::setNode(int index, qint64 count) {
     const QString name = QString::fromUtf8(kFolderNames[index - 2]);
     n.text = count != 0 ? QStringLiteral("%1 (%2)").arg(name).arg(count) : name + u' ';
     n.bold = count != 0;
-    emit changed();
+    notifyChanged();
 }
 
 void Desktop::calcola(int TIPO) {
@@ -291,17 +312,30 @@ void Desktop::calcola(int TIPO) {
         return;
     // The record set knows its count from its key set: no walk to its last
     // row, which the grids would select and scroll to on the way.
+    // Read again to stand on its first row: where it stands there already,
+    // just read by its caller (a folder click, the refresh), a read would
+    // only reset the grids a second time.
     qint64 n = 0;
     ignoringErrors([&] { n = MSG.recordset().recordCount(); });
-    ignoringErrors([&] { MSG.refresh(); });
+    if (n > 0 && MSG.recordset().absolutePosition() != 0)
+        ignoringErrors([&] { MSG.refresh(); });
     setNode(TIPO, n);
     if (TIPO == nodeOf(Folder::Outbox))
         INUSCITA = double(n);
 }
 
 void Desktop::nodeClick(int index) {
+    const ChangeBatch batch(*this);
+    if (loopRunning_) {
+        // The loop lists its folder in MSG until it ends; a pane of another
+        // folder now would show the loop's rows under its caption.
+        if (isMessagesNode(index))
+            pendingNode_ = index;
+        notifyChanged();
+        return;
+    }
     nascondi();
-    if (index >= 2 && index <= 4) {
+    if (isFolderNode(index)) {
         try {
             showFolder(index);
         } catch (const jet::JetError& e) {
@@ -309,16 +343,37 @@ void Desktop::nodeClick(int index) {
         }
         calcola(index);
     }
-    if (index >= 1 && index <= 4)
+    if (isMessagesNode(index))
         WINDOW = qint16(index);
-    emit changed();
+    notifyChanged();
 }
 
+namespace {
+
+// The panes of the folder nodes, in their order.
+const Pane kFolderPanes[] = {Pane::fsmsuscita, Pane::fsmsinviata, Pane::fsmseliminati};
+
+Pane paneOf(int node) {
+    return kFolderPanes[node - nodeOf(Folder::Outbox)];
+}
+
+} // namespace
+
 void Desktop::showFolder(int node, const QString& source) {
-    static const Pane panes[] = {Pane::fsmsuscita, Pane::fsmsinviata, Pane::fsmseliminati};
-    nascondi();
-    setPaneVisible(panes[node - 2], true);
+    showPaneOf(node);
     bindFolder(node, source);
+}
+
+void Desktop::showPaneOf(int node) {
+    nascondi();
+    setPaneVisible(paneOf(node), true);
+}
+
+int Desktop::listedFolder() const {
+    for (int node = nodeOf(Folder::Outbox); isFolderNode(node); ++node)
+        if (paneVisible(paneOf(node)))
+            return node == shownFolder_ ? node : 0;
+    return 0;
 }
 
 void Desktop::bindFolder(int node, const QString& source) {
@@ -334,15 +389,21 @@ void Desktop::reread() {
 }
 
 bool Desktop::groupClick(int index) {
+    const ChangeBatch batch(*this);
     switch (index) {
     case 1:
         // The messages group opens the outbox itself, so that the pane it
         // shows lists the outbox and WINDOW names the folder shown, on which
         // the deletions rely.
         setPaneVisible(Pane::frubrica, false);
+        // During a loop its folder comes back, and the outbox after it.
+        if (loopRunning_ && isFolderNode(shownFolder_))
+            showPaneOf(shownFolder_);
         nodeClick(nodeOf(Folder::Outbox));
         return false;
     case 2:
+        // The user's last choice: no folder click waits for the loop.
+        pendingNode_ = 0;
         nascondi();
         setPaneVisible(Pane::fsmsuscita, false);
         setPaneVisible(Pane::frubrica, true);
@@ -365,7 +426,7 @@ void Desktop::ck_status() {
         sendEnabled_ = false;
         refreshEnabled_ = false;
     }
-    emit changed();
+    notifyChanged();
 }
 
 InviaQuor& Desktop::INVIA_QUOR() {

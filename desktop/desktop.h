@@ -90,7 +90,9 @@ public:
     void carica_albero();
     void nascondi();
     void calcola(int TIPO);
-    // A click on a tree node (1 root, 2 outbox, 3 sent, 4 deleted).
+    // A click on a tree node (1 root, 2 outbox, 3 sent, 4 deleted). While a
+    // send or refresh runs the tree stays on the loop's folder: the click is
+    // kept and taken when the loop ends (the last one the user made).
     void nodeClick(int index);
     // Shows the pane of the folder of tree node 2, 3 or 4 alone and binds
     // MSG to the folder (its list, or `source` in another order) and reads it. Every path that changes the
@@ -99,6 +101,12 @@ public:
     void showFolder(int node, const QString& source = {});
     // The tree node of the folder MSG holds (0 before the load).
     int shownFolder() const { return shownFolder_; }
+    // The tree node of the folder whose pane is on screen; 0 while the
+    // picture or the address book shows. The deletions act on it alone.
+    int listedFolder() const;
+    // "Elimina" and "Tutta la cartella selezionata" can act: a folder is on
+    // screen and no loop runs.
+    bool deletionEnabled() const { return listedFolder() != 0 && !loopRunning_; }
     // MSG and the folder counts read again after a change made outside them
     // (the data reset), so that nothing gone from the file is still listed.
     void reread();
@@ -131,10 +139,12 @@ public:
     int progressMaximum() const { return progressMaximum_; }
     int progressValue() const { return progressValue_; }
 
-    // Deletion (desktop_delete.cpp): the selected message of MSG, moved to
-    // the deleted folder or, when MSG holds that folder, removed for good.
+    // Deletion (desktop_delete.cpp): the selected message of the folder on
+    // screen, moved to the deleted folder or, in that folder, removed for
+    // good. With no folder on screen both do nothing.
     void MyButton3_Click();
-    // "Tutta la cartella selezionata": every row of MSG, after a question.
+    // "Tutta la cartella selezionata": every row of the folder on screen,
+    // after a question.
     void canc_Click();
 
 signals:
@@ -147,7 +157,16 @@ signals:
     void loopWaits();
 
 private:
+    struct ChangeBatch;
+    friend struct ChangeBatch;
+    // Emits changed, or within a ChangeBatch notes it for the batch's end.
+    void notifyChanged();
+    int batchDepth_ = 0;
+    bool batchChanged_ = false;
+
     void setNode(int index, qint64 count);
+    // The pane of tree node 2, 3 or 4 alone, MSG left as it is.
+    void showPaneOf(int node);
     // showFolder without the panes: the load binds the sent folder unseen.
     void bindFolder(int node, const QString& source = {});
 
@@ -185,6 +204,8 @@ private:
     jet::DataControl LOOP_;
     bool loopRunning_ = false;
     bool unloadPending_ = false;
+    // The tree node last clicked while a loop ran (0: none), taken after it.
+    int pendingNode_ = 0;
     bool progressVisible_ = false;
     int progressMaximum_ = 0;
     int progressValue_ = 0;

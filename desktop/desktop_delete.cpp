@@ -1,8 +1,11 @@
 // Deletion in the main window: the selected message, or every message of the
-// folder MSG holds. Outside the deleted folder a message moves there (TIPO 3);
-// in it it is removed for good. Which folder that is comes from MSG itself,
-// never from the tree node last clicked: "Nuovo SMS" and the loops change the
-// folder shown without a click, and removing outbox rows for good is data lost.
+// folder on screen. Outside the deleted folder a message moves there (TIPO 3);
+// in it it is removed for good. Which folder that is comes from the pane shown
+// and the folder MSG holds, never from the tree node last clicked: "Nuovo SMS"
+// and the loops change the folder shown without a click, and removing outbox
+// rows for good is data lost. With the picture or the address book on screen
+// MSG still holds the folder last listed, which the user cannot see: nothing
+// is touched then.
 #include "desktop/desktop_delete.h"
 
 #include "desktop/common/message_codes.h"
@@ -47,8 +50,11 @@ QString emptyFolderQuestion() {
 }
 
 void Desktop::MyButton3_Click() {
+    const int folder = listedFolder();
+    if (folder == 0)
+        return;
     jet::Recordset& rs = MSG.recordset();
-    const bool forGood = shownFolder() == nodeOf(Folder::Deleted);
+    const bool forGood = folder == nodeOf(Folder::Deleted);
     try {
         if (rs.isOpen() && !rs.eof() && !rs.bof())
             deleteCurrent(rs, forGood);
@@ -61,11 +67,14 @@ void Desktop::MyButton3_Click() {
 }
 
 void Desktop::canc_Click() {
+    const int folder = listedFolder();
+    if (folder == 0)
+        return;
     if (forms::MsgBox(emptyFolderQuestion(), forms::vbCritical | forms::vbYesNo | forms::vbDefaultButton2,
                       programTitle()) != forms::vbYes)
         return;
     jet::Recordset& rs = MSG.recordset();
-    const bool forGood = shownFolder() == nodeOf(Folder::Deleted);
+    const bool forGood = folder == nodeOf(Folder::Deleted);
     try {
         if (rs.isOpen() && rs.recordCount() > 0) {
             rs.moveFirst();

@@ -14,6 +14,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <utility>
 
 namespace desktop {
 
@@ -81,9 +82,11 @@ QString creditRefusalText() {
 
 // For the length of a loop: the loop is marked as running and both buttons
 // are disabled; afterwards they are as they were, and a close that came in
-// meanwhile unloads the windows.
+// meanwhile unloads the windows, or else the folder the user last clicked
+// meanwhile is shown.
 struct Desktop::LoopScope {
     explicit LoopScope(Desktop& d) : d_(d), send_(d.sendEnabled_), refresh_(d.refreshEnabled_) {
+        d_.pendingNode_ = 0;
         d_.loopRunning_ = true;
         d_.sendEnabled_ = false;
         d_.refreshEnabled_ = false;
@@ -94,9 +97,12 @@ struct Desktop::LoopScope {
         d_.sendEnabled_ = send_;
         d_.refreshEnabled_ = refresh_;
         d_.setProgress(false, d_.progressMaximum_, d_.progressValue_);
+        const int clicked = std::exchange(d_.pendingNode_, 0);
         if (d_.unloadPending_) {
             d_.unloadPending_ = false;
             d_.unloadWindows();
+        } else if (clicked != 0) {
+            ignoringErrors([&] { d_.nodeClick(clicked); });
         }
         emit d_.changed();
     }

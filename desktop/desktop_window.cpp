@@ -37,21 +37,52 @@ namespace {
 using forms::twipsToPixelsX;
 using forms::twipsToPixelsY;
 
+// What the fit measures: the texts and pictures of the rows in view, in the
+// grid's font. Unchanged since the last fit (a folder shown again), the
+// widths it would give are those the columns have.
+size_t fitKey(const QTableView* grid) {
+    const QAbstractItemModel* model = grid->model();
+    const int first = std::max(0, grid->rowAt(0));
+    const int last = std::min(model->rowCount() - 1,
+                              first + grid->viewport()->height() / std::max(1, grid->rowHeight(first)) + 1);
+    size_t key = qHashMulti(0, grid->font().key(), model->rowCount(), model->columnCount(), first, last);
+    for (int r = first; r <= last; ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex i = model->index(r, c);
+            key = qHashMulti(key, i.data(Qt::DisplayRole).toString(), i.data(Qt::DecorationRole).isNull());
+        }
+    return key;
+}
+
 // Columns as wide as their heading and the rows in view, up to forty average
 // characters (a message's text stays cut rather than push the others away).
 // The last column is not stretched: stretched, it would be cut to what is
 // left of the grid's width.
 // A grid out of view is fitted when it comes into view: Qt measures every row
 // of a hidden grid.
+// Run before the window's repaint, the fit leaves the view nothing to do
+// after it: the header's new widths, held from its signals, which the view
+// would take in a timer of its own, its layout, likewise left to a timer, and
+// the scroll bars it shows or hides for their new ranges, in a queued call,
+// all run here. Left to the event loop, each of them repaints the grid again.
 void fitColumns(QTableView* grid) {
     if (!grid->isVisible())
         return;
-    grid->resizeColumnsToContents();
-    const int widest = 40 * grid->fontMetrics().averageCharWidth();
+    const size_t key = fitKey(grid);
+    if (grid->property("fitKey").isValid() && grid->property("fitKey").value<size_t>() == key)
+        return;
+    grid->setProperty("fitKey", QVariant::fromValue(key));
     QHeaderView* header = grid->horizontalHeader();
-    for (int c = 0; c < header->count(); ++c)
-        if (header->sectionSize(c) > widest)
-            header->resizeSection(c, widest);
+    {
+        const QSignalBlocker quiet(header);
+        grid->resizeColumnsToContents();
+        const int widest = 40 * grid->fontMetrics().averageCharWidth();
+        for (int c = 0; c < header->count(); ++c)
+            if (header->sectionSize(c) > widest)
+                header->resizeSection(c, widest);
+    }
+    grid->doItemsLayout();
+    QCoreApplication::sendPostedEvents(grid, QEvent::MetaCall);
 }
 
 class FitOnShow : public QObject {
@@ -130,9 +161,20 @@ QTableView* DesktopWindow::makeGrid(QWidget* pane, MessageGrid grid) {
 }
 
 void DesktopWindow::buildWidgets() {
+    // In the order of their stacking: what is made later lies above.
     auto* client = new QWidget(this);
     setCentralWidget(client);
+    buildPictureAndDate(client);
+    buildToolbar(client);
+    buildShortcutBar(client);
+    buildPanes(client);
+    buildProgressPanel(client);
+    buildStatusPanels();
+    buildRubricaPane();
+    applyLayout();
+}
 
+void DesktopWindow::buildPictureAndDate(QWidget* client) {
     Image1 = new QLabel(client);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAutoFillBackground(true);
@@ -145,7 +187,9 @@ void DesktopWindow::buildWidgets() {
     OGGI_caption = new QLabel(OGGI);
     OGGI_caption->setObjectName(QStringLiteral("OGGI"));
     OGGI_caption->move(8, 4);
+}
 
+void DesktopWindow::buildToolbar(QWidget* client) {
     Toolbar1 = new QFrame(client);
     MyButton1 = new QPushButton(QStringLiteral("Nuovo SMS"), Toolbar1);
     MyButton2 = new QPushButton(QStringLiteral("Invia"), Toolbar1);
@@ -164,28 +208,19 @@ void DesktopWindow::buildWidgets() {
     connect(MyButton2, &QPushButton::clicked, this, &DesktopWindow::MyButton2_Click);
     connect(MyButton3, &QToolButton::clicked, this, &DesktopWindow::MyButton3_Click);
     connect(MyButton4, &QPushButton::clicked, this, &DesktopWindow::MyButton4_Click);
+}
 
+void DesktopWindow::buildShortcutBar(QWidget* client) {
     ShortcutBar1 = new QToolBox(client);
     ShortcutBar1->setObjectName(QStringLiteral("ShortcutBar1"));
-    connect(ShortcutBar1, &QToolBox::currentChanged, this, [this](int i) {
-        if (logic_.groupClick(i + 1)) {
-            close();
-            return;
-        }
-        applyLayout();
-    });
+    connect(ShortcutBar1, &QToolBox::currentChanged, this, &DesktopWindow::ShortcutBar1_Click);
     treeMail = new QTreeWidget;
     treeMail->setObjectName(QStringLiteral("treeMail"));
     treeMail->setHeaderHidden(true);
-    connect(treeMail, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        const int index = nodeIndexOf(item);
-        if (index == 1) {
-            placeImage1(layout_, pixelsToTwipsWidth(), pixelsToTwipsHeight());
-        }
-        logic_.nodeClick(index);
-        applyLayout();
-    });
+    connect(treeMail, &QTreeWidget::itemClicked, this, &DesktopWindow::treeMail_Click);
+}
 
+void DesktopWindow::buildPanes(QWidget* client) {
     auto addPane = [client](const QString& caption) {
         auto* pane = new QGroupBox(caption, client);
         pane->hide();
@@ -211,7 +246,9 @@ void DesktopWindow::buildWidgets() {
     connect(MyButton6, &QPushButton::clicked, this, &DesktopWindow::MyButton6_Click);
     connect(MyButton7, &QPushButton::clicked, this, &DesktopWindow::MyButton7_Click);
     connect(MyButton8, &QPushButton::clicked, this, &DesktopWindow::MyButton8_Click);
+}
 
+void DesktopWindow::buildProgressPanel(QWidget* client) {
     fbarra = new QFrame(client);
     fbarra->setFrameShape(QFrame::StyledPanel);
     // It lies over the toolbar, which must not show through around the bar.
@@ -220,7 +257,9 @@ void DesktopWindow::buildWidgets() {
     barra->setGeometry(8, 8, 300, 20);
     fbarra->setGeometry(twipsToPixelsX(3000), twipsToPixelsY(420), 320, 36);
     fbarra->hide();
+}
 
+void DesktopWindow::buildStatusPanels() {
     // The last panel takes what the others leave, at least its text: with a
     // large font the five design widths are wider than the screen.
     static const int widths[] = {1440, 2440, 2440, 2440, 0};
@@ -237,13 +276,37 @@ void DesktopWindow::buildWidgets() {
         }
         statusBar()->addWidget(panels[i], i == 4 ? 1 : 0);
     }
-    buildRubricaPane();
+}
+
+void DesktopWindow::ShortcutBar1_Click(int group) {
+    if (logic_.groupClick(group + 1)) {
+        close();
+        return;
+    }
+    showClick();
+}
+
+void DesktopWindow::treeMail_Click(QTreeWidgetItem* item) {
+    const int index = nodeIndexOf(item);
+    if (index == 1)
+        placeImage1(layout_, pixelsToTwipsWidth(), pixelsToTwipsHeight());
+    logic_.nodeClick(index);
+    showClick();
+}
+
+void DesktopWindow::showClick() {
+    // While a loop runs the window follows the logic at the screen's pace,
+    // but what a click did shows before anything is painted: the tree goes
+    // back to the folder the loop lists, the pane to the group chosen.
+    if (logic_.loopRunning())
+        sync();
     applyLayout();
 }
 
 void DesktopWindow::buildMenus() {
     canc1 = new QMenu(QStringLiteral("Elimina"), this);
-    canc1->addAction(QStringLiteral("Tutta la cartella selezionata"), this, &DesktopWindow::canc_Click);
+    canc =
+        canc1->addAction(QStringLiteral("Tutta la cartella selezionata"), this, &DesktopWindow::canc_Click);
     MyButton3->setMenu(canc1);
 
     Configurazione = menuBar()->addMenu(QStringLiteral("Strumenti"));
@@ -337,16 +400,14 @@ void DesktopWindow::sync() {
     fsmsinviata->setVisible(logic_.paneVisible(Pane::fsmsinviata));
     fsmseliminati->setVisible(logic_.paneVisible(Pane::fsmseliminati));
     frubrica->setVisible(logic_.paneVisible(Pane::frubrica));
-    // The tree marks the folder the pane lists, whichever path showed it.
-    const int shown = logic_.shownFolder();
-    const bool listing = logic_.paneVisible(Pane::fsmsuscita) || logic_.paneVisible(Pane::fsmsinviata) ||
-                         logic_.paneVisible(Pane::fsmseliminati);
-    if (listing && shown >= 2 && shown <= 4 && nodes_[shown - 1])
-        treeMail->setCurrentItem(nodes_[shown - 1]);
-    for (QWidget* opener : {static_cast<QWidget*>(MyButton1), static_cast<QWidget*>(MyButton3),
-                            static_cast<QWidget*>(MyButton5), static_cast<QWidget*>(MyButton6),
-                            static_cast<QWidget*>(MyButton7)})
+    markListedFolder();
+    for (QWidget* opener : {static_cast<QWidget*>(MyButton1), static_cast<QWidget*>(MyButton5),
+                            static_cast<QWidget*>(MyButton6), static_cast<QWidget*>(MyButton7)})
         opener->setEnabled(canOpenWindows());
+    // The deletions act on the folder on screen alone: over the picture or
+    // the address book there is none.
+    MyButton3->setEnabled(canOpenWindows() && logic_.deletionEnabled());
+    canc->setEnabled(MyButton3->isEnabled());
     for (QMenu* menu : {Configurazione, conf})
         menu->menuAction()->setEnabled(canOpenWindows());
     MyButton2->setEnabled(logic_.sendEnabled());
@@ -360,6 +421,13 @@ void DesktopWindow::sync() {
         panel3Picture->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(16, 16, Qt::KeepAspectRatio));
         panel3Picture->setVisible(!picture.isNull());
     }
+}
+
+void DesktopWindow::markListedFolder() {
+    // The tree marks the folder the pane lists, whichever path showed it.
+    const int listed = logic_.listedFolder();
+    if (listed != 0 && nodes_[listed - 1])
+        treeMail->setCurrentItem(nodes_[listed - 1]);
 }
 
 void DesktopWindow::follow(bool throttled) {
@@ -381,9 +449,13 @@ void DesktopWindow::refreshShown() {
     QCoreApplication::sendPostedEvents(statusBar(), QEvent::LayoutRequest);
     if (progressShown_)
         showProgress();
-    // And what the bar did not paint is painted now too, not in the next
-    // turn of the loop, which Qt would post it to.
-    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    // While the send loop waits for the disk, what the bar did not paint is
+    // painted now too, not in the next turn of the loop, which Qt would post
+    // it to. Anywhere else the turn of the loop paints once for all that an
+    // action changed: painted here, a folder click would paint at each of
+    // its steps.
+    if (loopWaits_ && logic_.loopRunning())
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void DesktopWindow::fitGrids() {

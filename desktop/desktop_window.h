@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+class QAction;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -71,6 +72,7 @@ public:
     // The connection picture in front of panel 3's text.
     QLabel* panel3Picture = nullptr;
     QMenu* canc1 = nullptr;
+    QAction* canc = nullptr; // "Tutta la cartella selezionata"
     QMenu* Configurazione = nullptr;
     QMenu* conf = nullptr;
 
@@ -111,7 +113,18 @@ private:
     // it closed. The commands that open one are greyed meanwhile.
     bool canOpenWindows() const { return !logic_.loopRunning(); }
     void buildWidgets();
+    void buildPictureAndDate(QWidget* client);
+    void buildToolbar(QWidget* client);
+    void buildShortcutBar(QWidget* client);
+    void buildPanes(QWidget* client);
+    void buildProgressPanel(QWidget* client);
+    void buildStatusPanels();
     void buildMenus();
+    void ShortcutBar1_Click(int group); // from 0, as the bar counts
+    void treeMail_Click(QTreeWidgetItem* item);
+    void showClick();
+    // The tree's current node is the folder on screen, when there is one.
+    void markListedFolder();
     void carica_barra();
     void place(QWidget* w, const TwipsRect& r);
     void applyLayout();

@@ -5,13 +5,15 @@
 // repainted, against the least a bare query must do for what the window then
 // shows: the row identifiers of the whole folder in its order and every
 // column of the first screen of rows, on a connection already open.
-// Prints min / median / max over the rounds. Target: a click at most 2 times
-// its bare yardstick.
+// Prints min / median / max over the rounds.
 //
 // It also shows what drawing alone costs: a bare Qt table view of the grid's
 // size, font and column widths, over a model that only hands out the texts
 // of the first screen, repainted after each click. The bare query plus that
-// repaint is the least a Qt window can do for a click.
+// repaint is the floor: the least a Qt window can do for a click.
+//
+// Targets: a click on the 10,000-row folders at most 1.3 times the floor of
+// the same round; on "Inviata" (80,000 rows) at most 2 times the bare query.
 
 #include "bench/support/sample_databases.h"
 #include "bench/support/spread.h"
@@ -128,11 +130,11 @@ int main(int argc, char** argv) {
         const char* name;
         int tipo;
         int rows = 0;
-        std::vector<double> clickMs, paintMs, bareMs, ratio, drawMs, floorRatio;
+        std::vector<double> clickMs, afterHandlerMs, bareMs, ratio, drawMs, floorMs, floorRatio, overFloor;
     };
-    Folder folders[] = {{"In uscita", 1, 0, {}, {}, {}, {}, {}, {}},
-                        {"Inviata", 2, 0, {}, {}, {}, {}, {}, {}},
-                        {"Eliminata", 3, 0, {}, {}, {}, {}, {}, {}}};
+    Folder folders[] = {{"In uscita", 1, 0, {}, {}, {}, {}, {}, {}, {}, {}},
+                        {"Inviata", 2, 0, {}, {}, {}, {}, {}, {}, {}, {}},
+                        {"Eliminata", 3, 0, {}, {}, {}, {}, {}, {}, {}, {}}};
     ScreenModel screenModel;
     QTableView bareView;
     bareView.setModel(&screenModel);
@@ -148,9 +150,11 @@ int main(int argc, char** argv) {
             clock.start();
             QTest::mouseClick(w.treeMail->viewport(), Qt::LeftButton, {}, at);
             const double handled = clock.nsecsElapsed() / 1e6;
-            QApplication::processEvents(); // the repaint the click asked for
+            // What the click left to the event loop: the column fit, the
+            // layout and the one repaint.
+            QApplication::processEvents();
             const double click = clock.nsecsElapsed() / 1e6;
-            f.paintMs.push_back(click - handled);
+            f.afterHandlerMs.push_back(click - handled);
 
             QTableView* grid = shownGrid(w);
             if (!grid) {
@@ -182,21 +186,29 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             const double draw = clock.nsecsElapsed() / 1e6;
             f.drawMs.push_back(draw);
+            f.floorMs.push_back(yardstick + draw);
             f.floorRatio.push_back((yardstick + draw) / yardstick);
+            f.overFloor.push_back(click / (yardstick + draw));
         }
     }
     sqlite3_close_v2(bare);
-    std::printf("folder click in the shown window against the bare list query, %d rounds "
-                "(min / median / max; target: ratio <= 2)\n",
-                rounds);
+    std::printf(
+        "a mouse click on each folder of the shown window until it has repainted, against the bare list "
+        "query and the floor (that query and a bare view's repaint), %d rounds (min / median / max)\n"
+        "targets: on the 10,000-row folders the click at most 1.3 times the floor; on Inviata at most 2 "
+        "times the bare query\n",
+        rounds);
     for (const Folder& f : folders) {
         std::printf("%s (%d rows)\n", f.name, f.rows);
-        bench::printSpread("click ms", f.clickMs, "ms");
-        bench::printSpread("  of which the repaint", f.paintMs, "ms");
-        bench::printSpread("bare ms", f.bareMs, "ms");
-        bench::printSpread("ratio", f.ratio, "");
-        bench::printSpread("bare view's repaint ms", f.drawMs, "ms");
-        bench::printSpread("bare query and repaint, ratio", f.floorRatio, "");
+        bench::printSpread("click until repainted", f.clickMs, "ms");
+        bench::printSpread("  of it, after the handler", f.afterHandlerMs,
+                           "ms (column fit, layout, repaint)");
+        bench::printSpread("bare list query", f.bareMs, "ms");
+        bench::printSpread("bare view's repaint", f.drawMs, "ms");
+        bench::printSpread("floor (query + repaint)", f.floorMs, "ms");
+        bench::printSpread("click / bare query", f.ratio, "");
+        bench::printSpread("floor / bare query", f.floorRatio, "");
+        bench::printSpread("click / floor", f.overFloor, "");
     }
     return 0;
 }

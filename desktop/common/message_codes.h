@@ -23,6 +23,14 @@ constexpr int nodeOf(Folder f) {
 constexpr int tipoOfNode(int node) {
     return node - 1;
 }
+constexpr int kMessagesNode = 1;
+constexpr bool isFolderNode(int node) {
+    return node >= nodeOf(Folder::Outbox) && node <= nodeOf(Folder::Deleted);
+}
+// The root or a folder: the nodes a click on the tree acts on.
+constexpr bool isMessagesNode(int node) {
+    return node == kMessagesNode || isFolderNode(node);
+}
 // "... WHERE TIPO=n" for one folder, as the queries write it.
 inline QString whereTipo(Folder f) {
     return QStringLiteral("TIPO=%1").arg(tipoOf(f));

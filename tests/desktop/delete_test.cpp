@@ -58,8 +58,15 @@ protected:
 } // namespace
 
 TEST_F(Deletion, DeleteMovesTheSelectedRowAndInTheDeletedFolderRemovesIt) {
-    // Right after start: WINDOW 1, the sent folder in MSG.
+    // Right after start: WINDOW 1, the sent folder in MSG, but only the
+    // picture on screen; nothing the user cannot see is touched.
     ASSERT_EQ(desk->WINDOW, 1);
+    EXPECT_FALSE(desk->deletionEnabled());
+    selectText("s2");
+    desk->MyButton3_Click();
+    EXPECT_EQ(texts(2), QStringList({"s1", "s2", "s3"}));
+
+    desk->nodeClick(3);
     selectText("s2");
     desk->MyButton3_Click();
     EXPECT_EQ(texts(2), QStringList({"s1", "s3"}));

@@ -12,6 +12,7 @@
 #include "platform/forms/scripted_boxes.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
@@ -19,12 +20,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
+#include <QToolBox>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
-
+#include <array>
 #include <optional>
 
 using namespace desktop;
@@ -178,6 +181,25 @@ private:
     QString folder_;
     bool mounted_ = false;
 };
+
+// A mouse click on tree node n (1 the root) of a shown window.
+void clickNode(DesktopWindow& w, int n) {
+    QTreeWidgetItem* root = w.treeMail->topLevelItem(0);
+    QTreeWidgetItem* item = n == 1 ? root : root->child(n - 2);
+    QTest::mouseClick(w.treeMail->viewport(), Qt::LeftButton, {}, w.treeMail->visualItemRect(item).center());
+}
+
+// What the right side shows: the tree node of the folder whose pane is up
+// (2 to 4), 1 for the picture alone, 5 for the address book.
+int screenOf(const DesktopWindow& w) {
+    if (w.frubrica->isVisible())
+        return 5;
+    const std::pair<QWidget*, int> panes[] = {{w.fsmsuscita, 2}, {w.fsmsinviata, 3}, {w.fsmseliminati, 4}};
+    for (const auto& [pane, node] : panes)
+        if (pane->isVisible())
+            return node;
+    return 1;
+}
 
 class LoopsNoNotify : public Loops {
 protected:
@@ -664,17 +686,31 @@ TEST_F(LoopsNoNotify, TheWindowCatchesUpWhileTheSendLoopWaitsForTheDisk) {
     Desktop& d = w->logic();
     // Each send outlasts the window's interval between refreshes.
     ASSERT_TRUE(sim_.fault({{"cmd", "14"}, {"delay_ms", "60"}, {"count", "3"}}));
-    QStringList shown, credit;
+    // The text of the credit panel as it was last painted.
+    QString painted;
+    struct PaintedText : QObject {
+        QString& text;
+        explicit PaintedText(QString& t) : text(t) {}
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                text = static_cast<QLabel*>(o)->text();
+            return false;
+        }
+    } filter(painted);
+    w->panels[2]->installEventFilter(&filter);
+    QStringList shown, onScreen, credit;
     QObject::connect(&d, &Desktop::loopWaits, [&] {
         shown << w->panels[2]->text();
+        onScreen << painted;
         credit << d.panel(3);
     });
     w->MyButton2_Click();
     EXPECT_EQ(sends(), 3);
     EXPECT_EQ(credit, (QStringList{"Credito: 9", "Credito: 8", "Credito: 7"}));
     // From the second on: at the first the window's timer may have shown the
-    // state just before.
+    // state just before. Painted there too, not in a later turn of the loop.
     EXPECT_EQ(shown.mid(1), credit.mid(1));
+    EXPECT_EQ(onScreen.mid(1), credit.mid(1));
     EXPECT_EQ(w->panels[2]->text(), "Credito: 7");
     EXPECT_FALSE(w->fbarra->isVisible());
 }
@@ -733,6 +769,191 @@ TEST_F(LoopsNoNotify, DeletionsActOnTheFolderShownWhicheverPathShowedIt) {
         EXPECT_EQ(d.MSG.recordset().recordCount(), 0);
     }
     EXPECT_EQ(sends(), 0);
+}
+
+// Every way to each screen, then each deletion, in the real window: they act
+// on the folder whose pane is up and on nothing else; over the picture or the
+// address book (where MSG still holds the folder last listed) both are greyed
+// and touch no row, and the empty command asks nothing.
+TEST_F(LoopsNoNotify, EachDeletionActsOnlyOnTheFolderOnScreen) {
+    using Show = std::function<void(DesktopWindow&)>;
+    const auto node = [](int n) -> Show { return [n](DesktopWindow& w) { clickNode(w, n); }; };
+    const auto after = [](Show first, Show then) -> Show {
+        return [first, then](DesktopWindow& w) {
+            first(w);
+            then(w);
+        };
+    };
+    const Show rubrica = [](DesktopWindow& w) { w.ShortcutBar1->setCurrentIndex(1); };
+    const Show sms = [](DesktopWindow& w) { w.ShortcutBar1->setCurrentIndex(0); };
+    const Show compose = [](DesktopWindow& w) {
+        QTimer::singleShot(
+            0, [] { QApplication::activeModalWidget()->findChild<QPushButton*>("MyButton2")->click(); });
+        w.MyButton1->click();
+    };
+    const Show send = [](DesktopWindow& w) { w.MyButton2->click(); };
+    // Off without delivery reports; the command itself runs all the same.
+    const Show refresh = [](DesktopWindow& w) { w.MyButton4_Click(); };
+    struct Way {
+        const char* name;
+        Show show;
+        int tipo; // the folder on screen; 0 for none
+    };
+    const Way ways[] = {
+        {"start", [](DesktopWindow&) {}, 0},
+        {"root after Eliminata", after(node(4), node(1)), 0},
+        {"root after In uscita", after(node(2), node(1)), 0},
+        {"In uscita", node(2), 1},
+        {"Inviata", node(3), 2},
+        {"Eliminata", node(4), 3},
+        {"Rubrica after In uscita", after(node(2), rubrica), 0},
+        {"Rubrica after Eliminata", after(node(4), rubrica), 0},
+        {"Sms after Rubrica", after(rubrica, sms), 1},
+        {"Nuovo SMS after Eliminata", after(node(4), compose), 1},
+        {"send after Eliminata", after(node(4), send), 1},
+        {"refresh after Eliminata", after(node(4), refresh), 2},
+        {"root after send", after(send, node(1)), 0},
+        {"Rubrica after refresh", after(refresh, rubrica), 0},
+    };
+    const auto byTipo = [this] {
+        std::array<int, 4> n{};
+        for (const Row& r : rows())
+            ++n.at(r.tipo);
+        return n;
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        exec(dir.file("DBSMS.MDB"), "DELETE FROM MESSAGGI");
+        // Two outbox rows the send leaves where they are (outcome unknown),
+        // two sent without an order (the refresh asks nothing), two deleted.
+        outbox("+393331111111", "Ciao", QString::number(send_code::OutcomeUnknown));
+        outbox("+393332222222", "Ciao", QString::number(send_code::OutcomeUnknown));
+        exec(dir.file("DBSMS.MDB"), "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, TIPO, STATO) VALUES "
+                                    "('2024-03-01 10:00:00', '+393333333333', 's', 2, 'Inviato'), "
+                                    "('2024-03-02 10:00:00', '+393334444444', 's', 2, 'Inviato'), "
+                                    "('2024-03-03 10:00:00', '+393335555555', 'd', 3, 'Inviato'), "
+                                    "('2024-03-04 10:00:00', '+393336666666', 'd', 3, 'Inviato')");
+        DesktopWindow w(dir.path());
+        w.logic().controlFactory = realControl();
+        ASSERT_TRUE(w.load());
+        w.show();
+        QApplication::processEvents();
+        way.show(w);
+        QApplication::processEvents();
+        const bool listed = way.tipo != 0;
+        ASSERT_EQ(screenOf(w) >= 2 && screenOf(w) <= 4, listed);
+        EXPECT_EQ(w.MyButton3->isEnabled(), listed);
+        EXPECT_EQ(w.canc->isEnabled(), listed);
+
+        std::array<int, 4> expected = {0, 2, 2, 2};
+        if (listed) {
+            --expected.at(way.tipo);
+            expected[3] += way.tipo == 3 ? 0 : 1;
+        }
+        w.MyButton3_Click();
+        EXPECT_EQ(byTipo(), expected);
+
+        {
+            forms::ScriptedBoxes yes;
+            yes.answer(forms::vbYes);
+            w.canc_Click();
+            EXPECT_EQ(yes.count(), listed ? 1 : 0);
+        }
+        if (listed) {
+            expected[3] += way.tipo == 3 ? 0 : expected.at(way.tipo);
+            expected.at(way.tipo) = 0;
+        }
+        EXPECT_EQ(byTipo(), expected);
+    }
+    EXPECT_EQ(sends(), 0);
+}
+
+// While a loop runs the tree stays on the folder the loop lists, whatever
+// the user clicks, and the pane and MSG stay with it; when the loop ends the
+// user's last choice shows.
+TEST_F(LoopsNoNotify, FolderClicksDuringALoopWaitForItAndTheLastOneShows) {
+    using Clicks = std::function<void(DesktopWindow&)>;
+    struct Case {
+        const char* name;
+        bool refresh; // else the send
+        Clicks clicks;
+        int during, after; // screenOf while the loop runs and after it
+    };
+    const Case cases[] = {
+        {"send, Eliminata", false, [](DesktopWindow& w) { clickNode(w, 4); }, 2, 4},
+        {"send, Eliminata then the root", false,
+         [](DesktopWindow& w) {
+             clickNode(w, 4);
+             clickNode(w, 1);
+         },
+         2, 1},
+        {"refresh, In uscita", true, [](DesktopWindow& w) { clickNode(w, 2); }, 3, 2},
+        {"send, Eliminata then Rubrica", false,
+         [](DesktopWindow& w) {
+             clickNode(w, 4);
+             w.ShortcutBar1->setCurrentIndex(1);
+         },
+         5, 5},
+        {"send, Rubrica then Sms", false,
+         [](DesktopWindow& w) {
+             w.ShortcutBar1->setCurrentIndex(1);
+             w.ShortcutBar1->setCurrentIndex(0);
+         },
+         2, 2},
+    };
+    // The tree, the pane and MSG name one folder.
+    const auto agree = [](DesktopWindow& w, int screen) {
+        if (screen < 2 || screen > 4)
+            return;
+        Desktop& d = w.logic();
+        EXPECT_EQ(w.treeMail->currentItem(), w.treeMail->topLevelItem(0)->child(screen - 2));
+        EXPECT_EQ(d.shownFolder(), screen);
+        EXPECT_TRUE(d.MSG.recordSource().contains(QStringLiteral("TIPO=%1").arg(screen - 1)))
+            << d.MSG.recordSource().toStdString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(dir.file("DBSMS.MDB"), "DELETE FROM MESSAGGI");
+        outbox("+393331111111");
+        outbox("+393332222222");
+        exec(dir.file("DBSMS.MDB"),
+             "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, TIPO, STATO, IDINVIO, NOTIFICA) VALUES "
+             "('2024-03-01 10:00:00', '+393333333333', 's', 2, 'Inviato', 'X1', 0), "
+             "('2024-03-02 10:00:00', '+393334444444', 's', 2, 'Inviato', 'X2', 0), "
+             "('2024-03-03 10:00:00', '+393335555555', 'd', 3, 'Inviato', NULL, 0)");
+        ASSERT_TRUE(sim_.fault({{"cmd", c.refresh ? "15" : "14"}, {"delay_ms", "300"}, {"count", "2"}}));
+        DesktopWindow w(dir.path());
+        w.logic().controlFactory = realControl();
+        ASSERT_TRUE(w.load());
+        w.show();
+        QApplication::processEvents();
+        bool clicked = false;
+        int during = 0;
+        QTimer poke;
+        poke.setInterval(50);
+        QObject::connect(&poke, &QTimer::timeout, [&] {
+            if (!w.logic().loopRunning() || clicked)
+                return;
+            clicked = true;
+            c.clicks(w);
+            during = screenOf(w);
+            agree(w, during);
+        });
+        poke.start();
+        if (c.refresh)
+            w.MyButton4_Click();
+        else
+            w.MyButton2->click();
+        poke.stop();
+        ASSERT_TRUE(clicked);
+        EXPECT_EQ(during, c.during);
+        QApplication::processEvents();
+        EXPECT_EQ(screenOf(w), c.after);
+        agree(w, c.after);
+        if (c.after == 1) {
+            EXPECT_EQ(w.logic().WINDOW, 1);
+        }
+    }
 }
 
 // A window opened during a loop would hold the loop (down the stack) until it

@@ -15,12 +15,14 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -63,6 +65,21 @@ void type(QLineEdit* box, const QString& keys) {
         QApplication::processEvents();
     }
 }
+
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::initializer_list<QWidget*> watched) {
+        for (QWidget* w : watched)
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints[o];
+        return false;
+    }
+    QHash<QObject*, int> paints;
+};
 
 } // namespace
 
@@ -382,6 +399,66 @@ TEST_F(Windows, ShortcutBarGroupsSwitchPanesAndEsciClosesTheWindow) {
     w.ShortcutBar1->setCurrentIndex(2);
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.logic().gatewayLoaded());
+}
+
+// A folder click paints nothing while it is handled and, after, the tree
+// and the folder's grid once each, for all its steps together.
+TEST_F(Windows, AFolderClickPaintsTheTreeAndTheGridOnce) {
+    // More rows than a screen: the grids show their scroll bars.
+    exec(dir.file("DBSMS.MDB"),
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+         "INSERT INTO MESSAGGI (DATA, TESTO, TIPO) SELECT "
+         "printf('2024-03-01 10:%02d:00', i % 60), 'testo ' || i, i % 3 + 1 FROM n");
+    FakeGateway gw;
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = [&] { return gw.control; };
+    ASSERT_TRUE(w.load());
+    w.show();
+    QTest::qWait(50);
+    QWidget* tree = w.treeMail->viewport();
+    const std::pair<int, QTableView*> folders[] = {{2, w.sms1}, {3, w.SMS3}, {4, w.sms2}, {2, w.sms1}};
+    for (const auto& [node, grid] : folders) {
+        SCOPED_TRACE(node);
+        QTreeWidgetItem* item = w.treeMail->topLevelItem(0)->child(node - 2);
+        PaintCounter counter({tree, grid->viewport()});
+        QTest::mouseClick(tree, Qt::LeftButton, {}, w.treeMail->visualItemRect(item).center());
+        EXPECT_EQ(counter.paints.value(tree), 0);
+        EXPECT_EQ(counter.paints.value(grid->viewport()), 0);
+        QTest::qWait(50);
+        ASSERT_TRUE(grid->isVisible());
+        ASSERT_TRUE(grid->verticalScrollBar()->isVisible());
+        EXPECT_EQ(counter.paints.value(tree), 1);
+        EXPECT_EQ(counter.paints.value(grid->viewport()), 1);
+    }
+}
+
+// The columns follow the rows in view whenever these change, also when the
+// folder was fitted before and its rows changed in between.
+TEST_F(Windows, ColumnsFitTheRowsInViewEachTimeTheFolderShows) {
+    exec(dir.file("DBSMS.MDB"), "INSERT INTO MESSAGGI (DATA, TESTO, TIPO) VALUES "
+                                "('2024-03-01 10:00:00', 'ab', 1), ('2024-03-02 10:00:00', 'b', 2)");
+    FakeGateway gw;
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = [&] { return gw.control; };
+    ASSERT_TRUE(w.load());
+    w.show();
+    const int testo = 4; // "Inviato", picture, "Destinatario", "Cellulare", "Testo"
+    const auto shown = [&](int node) {
+        w.logic().nodeClick(node);
+        QTest::qWait(20);
+        return w.sms1->columnWidth(testo);
+    };
+    const int narrow = shown(2);
+    shown(3);
+    EXPECT_EQ(shown(2), narrow);
+    exec(dir.file("DBSMS.MDB"),
+         "UPDATE MESSAGGI SET TESTO = 'un testo molto più lungo di prima' WHERE TIPO = 1");
+    shown(3);
+    const int wide = shown(2);
+    EXPECT_GT(wide, narrow);
+    exec(dir.file("DBSMS.MDB"), "UPDATE MESSAGGI SET TESTO = 'ab' WHERE TIPO = 1");
+    shown(3);
+    EXPECT_EQ(shown(2), narrow);
 }
 
 TEST_F(Windows, AfterTheDataResetThePanesAndCountsShowWhatTheFilesHold) {
