@@ -63,8 +63,8 @@ QByteArray nativePath(const QString& path) {
     qsizetype run = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
         const char16_t c = path[i].unicode();
-        const bool escaped = c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF &&
-                             (i == 0 || !path[i - 1].isHighSurrogate());
+        const bool escaped =
+            c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF && (i == 0 || !path[i - 1].isHighSurrogate());
         if (!escaped)
             continue;
         result += QStringView(path).mid(run, i - run).toUtf8();
@@ -120,8 +120,8 @@ bool copyFile(const QString& source, const QString& target) {
         ::close(in);
         return false;
     }
-    const int out = ::open(nativePath(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                           st.st_mode & 0777);
+    const int out =
+        ::open(nativePath(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
     if (out < 0) {
         ::close(in);
         return false;

@@ -80,7 +80,7 @@ TEST_F(RavokProgramTest, ASecondCopyOfTheSameFileEndsWithItsMessage) {
     qputenv("XDG_RUNTIME_DIR", root.file("run").toLocal8Bit());
     platform::system::SingleInstance first(QFileInfo(path).canonicalFilePath());
     ASSERT_TRUE(first.acquired());
-    start(path);
+    EXPECT_EQ(start(path), 1);
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes().first()["text"].toString(),
               "setup già avviato. Impossibile avviarne una seconda istanza.");
@@ -101,7 +101,7 @@ TEST_F(RavokProgramTest, ACopyFromAnotherPathRunsBesideIt) {
 TEST_F(RavokProgramTest, APlainWrapperWithoutPackageEndsWithTheDamagedMessage) {
     const QString plain = pkg("Ravok");
     ASSERT_TRUE(QFile::copy(programPath("Ravok"), plain));
-    start(plain);
+    EXPECT_EQ(start(plain), 1);
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().first()["text"].toString().startsWith(
         "Il file autoestraente Ravok non contiene pacchetti o è corrotto.\r\n\r\n"));
