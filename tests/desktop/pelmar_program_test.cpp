@@ -75,3 +75,25 @@ TEST(PelmarProgram, CarriesItsVersionBlock) {
     EXPECT_EQ(keys.value("ProductName"), "Pelmar");
     EXPECT_EQ(keys.value("ProductVersion").left(3), "1.2");
 }
+
+// No display at all, or one that names no running server: a line that says
+// so and status 1, where Qt alone would abort the process.
+TEST(PelmarProgram, WithoutADisplayItSaysSoAndEndsWithStatusOne) {
+    PelmarProgram pelmar;
+    for (const char* display : {"", ":97"}) {
+        QProcessEnvironment env = pelmar.environment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "FORMS_NONINTERACTIVE"})
+            env.remove(QLatin1String(name));
+        if (*display)
+            env.insert(QStringLiteral("DISPLAY"), QLatin1String(display));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(pelmar.program());
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << display;
+        EXPECT_EQ(p.exitCode(), 1) << display;
+        EXPECT_TRUE(
+            QString::fromUtf8(p.readAllStandardError()).startsWith("Pelmar\nNessuno schermo disponibile"))
+            << display;
+    }
+}

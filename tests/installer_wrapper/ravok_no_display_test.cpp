@@ -74,7 +74,10 @@ TEST_F(RavokNoDisplayTest, EveryBoxGoesToStandardErrorAndTheStatusIsOne) {
              return pkg("plain");
          },
          {kTitle + "Il file autoestraente plain non contiene pacchetti o è corrotto.\n"}},
-        {"length beyond the end", [&] { return build({"--lof", "999999999"}, "long"); },
+        {"length beyond the end",
+         [&] {
+             return build({"--lof", "999999999"}, "long");
+         },
          {kTitle + "Il file autoestraente long non contiene pacchetti o è corrotto."}},
         {"two languages",
          [&] {
@@ -83,7 +86,10 @@ TEST_F(RavokNoDisplayTest, EveryBoxGoesToStandardErrorAndTheStatusIsOne) {
              return build({}, "langs");
          },
          {"Pelmar\nScegliere un linguaggio per l'installazione:\n  ENGLISH\n  ITALIANO\n", kTitle + kFailed}},
-        {"engine that cannot start", [&] { return build({"--engine", pkg("not-a-program")}, "noexec"); },
+        {"engine that cannot start",
+         [&] {
+             return build({"--engine", pkg("not-a-program")}, "noexec");
+         },
          {kTitle + "Esecuzione del file di avvio dell'installazione", kTitle + kFailed}},
         {"helper copy failure",
          [&] {
@@ -96,7 +102,8 @@ TEST_F(RavokNoDisplayTest, EveryBoxGoesToStandardErrorAndTheStatusIsOne) {
              QFile::copy(programPath("Ravok"), pkg("plain2"));
              return pkg("plain2");
          },
-         {kTitle + "Il file autoestraente plain2 non contiene pacchetti"}, ":97"},
+         {kTitle + "Il file autoestraente plain2 non contiene pacchetti"},
+         ":97"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,7 +143,8 @@ TEST_F(RavokNoDisplayTest, ASecondCopyWritesItsMessageAndEndsWithStatusOne) {
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(second.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(second.exitCode, 1);
-    EXPECT_TRUE(second.error.startsWith("setup\nsetup già avviato. Impossibile avviarne una seconda istanza.\n"))
+    EXPECT_TRUE(
+        second.error.startsWith("setup\nsetup già avviato. Impossibile avviarne una seconda istanza.\n"))
         << qPrintable(second.error);
     EXPECT_EQ(engineRuns().size(), 1);
 }
@@ -150,8 +158,9 @@ TEST_F(RavokNoDisplayTest, NamesThatAreNotUtf8WorkAsTheirBytes) {
     // An engine that writes its arguments and its folder's names as bytes.
     writeFile(pkg("engine.sh"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$ARGS_LOG\"\n"
                                 "ls \"$(dirname \"$0\")\" >> \"$ARGS_LOG\"\n");
-    ASSERT_EQ(::rename(QFile::encodeName(build({"--engine", pkg("engine.sh")})).constData(), wrapper.constData()),
-              0);
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(build({"--engine", pkg("engine.sh")})).constData(), wrapper.constData()),
+        0);
     auto touch = [](const QByteArray& name, const QByteArray& bytes) {
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
