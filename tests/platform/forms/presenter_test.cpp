@@ -1,3 +1,4 @@
+#include "platform/forms/box_text.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/button_keys.h"
 #include "platform/forms/italian_texts.h"
@@ -10,6 +11,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -106,4 +108,21 @@ TEST(ButtonKeys, EnterPressesTheFocusedButtonOnlyInAnyWindow) {
         QTest::keyClick(window.get(), Qt::Key_Return);
         EXPECT_EQ(secondClicks, 2);
     }
+}
+
+// A word wider than the room (a long path) is cut in its middle; words that
+// fit, line breaks and the blanks between stay as they were.
+TEST(WidgetBoxes, AWordTooWideIsCutInItsMiddleAndTheRestStays) {
+    const QFont font = QApplication::font("QMessageBox");
+    const QString path = "/tmp/Setup " + QString(300, u'n') + "_RAVOK_WrappedFile";
+    const QString text = "Impossibile creare la cartella " + path + "\r\n\r\nImpossibile continuare.";
+    const QString shown = fittedBoxText(text, font, 300);
+    const QStringList words = shown.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    for (const QString& word : words)
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(word), 300) << qPrintable(word);
+    EXPECT_TRUE(shown.startsWith("Impossibile creare la cartella /tmp/Setup nnn"));
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_TRUE(shown.endsWith("_WrappedFile\n\nImpossibile continuare.")) << qPrintable(shown);
+    EXPECT_EQ(fittedBoxText("Si sono verificati errori.\r\nFine", font, 300),
+              "Si sono verificati errori.\nFine");
 }
