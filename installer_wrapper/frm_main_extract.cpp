@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +149,19 @@ bool writeNewFile(const QString& path, const char* data, qint64 length, mode_t m
         loff_t from = offset;
         const ssize_t n =
             ::copy_file_range(source, &from, fd, nullptr, size_t(std::min<qint64>(length, 1 << 30)), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        data += n;
+        offset += n;
+        length -= n;
+    }
+    // sendfile moves the bytes between the two files inside the kernel too,
+    // across file systems, through a small pipe of its own.
+    while (source >= 0 && length > 0) {
+        off_t from = off_t(offset);
+        const ssize_t n = ::sendfile(fd, source, &from, size_t(std::min<qint64>(length, 1 << 30)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -10,7 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -233,4 +236,27 @@ TEST_F(RavokProgramTest, ARunThatShowsNothingNeedsNoDisplay) {
     ASSERT_EQ(engineRuns().size(), 1);
     EXPECT_EQ(engineRuns().first()["langSetting"].toString(), "[Language]\r\nCurrentLanguage=italiano\r\n");
     EXPECT_EQ(under(tmp()).filter("RAVOK"), QStringList());
+}
+
+// The working folder on another file system than the package (a tmpfs):
+// the kernel cannot copy from file to file there, and the engine still
+// arrives whole.
+TEST_F(RavokProgramTest, AWorkingFolderOnAnotherFileSystemGetsTheWholeEngine) {
+    QTemporaryDir other(QStringLiteral("/dev/shm/ravok_test_XXXXXX"));
+    struct stat here {
+    }, there{};
+    if (!other.isValid() || ::stat(QFile::encodeName(root.path()).constData(), &here) != 0 ||
+        ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no writable /dev/shm on another file system than the test folder";
+    const QString path = build();
+    QProcessEnvironment env = environment();
+    env.insert("TMPDIR", other.path());
+    EXPECT_EQ(start(path, {}, env), 0);
+    ASSERT_EQ(engineRuns().size(), 1);
+    qint64 engineSize = -1;
+    for (const auto& f : engineRuns().first()["files"].toArray())
+        if (f.toObject()["name"].toString() == "RAVOKstand-in-engine")
+            engineSize = f.toObject()["size"].toInteger();
+    EXPECT_EQ(engineSize, QFileInfo(programPath("stand-in-engine")).size());
+    EXPECT_EQ(under(other.path()), QStringList());
 }

@@ -16,12 +16,12 @@ using namespace platform::system;
 TEST(NativePath, AnyBytesComeBackAsTheyWent) {
     const QByteArray cases[] = {
         "/tmp/plain",
-        "/tmp/cart\xC3\xA8lla",      // UTF-8 "è"
-        "/tmp/cart\xE8lla",          // Latin-1 "è"
-        "\xE8",                      // alone
-        "/tmp/\xC3",                 // a sequence cut short at the end
-        "/tmp/\xC0\xAF",             // an overlong "/"
-        "/tmp/\xED\xA0\x80",         // an encoded surrogate
+        "/tmp/cart\xC3\xA8lla",       // UTF-8 "è"
+        "/tmp/cart\xE8lla",           // Latin-1 "è"
+        "\xE8",                       // alone
+        "/tmp/\xC3",                  // a sequence cut short at the end
+        "/tmp/\xC0\xAF",              // an overlong "/"
+        "/tmp/\xED\xA0\x80",          // an encoded surrogate
         "/tmp/\xF0\x9F\x98\x80-\xFF", // a four-byte character, then a byte that never starts one
     };
     for (const QByteArray& bytes : cases)
