@@ -122,10 +122,11 @@ private:
 // Writes a new file in the private working folder; a link at the path is
 // never followed. The bytes are data, which is offset bytes into the file
 // open as source: the kernel copies them from file to file where it can, as
-// cp does, without passing them through this process. Where it cannot (the
-// folder is on another file system) they are read from the source in small
-// pieces: writing them from data would bring the whole payload into this
-// process's memory. Without a source they are written from data.
+// cp does, without passing them through this process; across file systems,
+// where copy_file_range cannot, sendfile still does. Failing both they are
+// read from the source in small pieces: writing them from data would bring
+// the whole payload into this process's memory. Without a source they are
+// written from data.
 bool writeNewFile(const QString& path, const char* data, qint64 length, mode_t mode, int source = -1,
                   qint64 offset = 0) {
     const int fd = ::open(platform::system::nativePath(path).constData(),
@@ -157,8 +158,6 @@ bool writeNewFile(const QString& path, const char* data, qint64 length, mode_t m
         offset += n;
         length -= n;
     }
-    // sendfile moves the bytes between the two files inside the kernel too,
-    // across file systems, through a small pipe of its own.
     while (source >= 0 && length > 0) {
         off_t from = off_t(offset);
         const ssize_t n = ::sendfile(fd, source, &from, size_t(std::min<qint64>(length, 1 << 30)));

@@ -82,5 +82,5 @@ int main(int argc, char** argv) {
     form.FormCreate();
     const bool installed = form.FormShow(arguments);
     form.FormDestroy();
-    return installed && !forms::anyBoxUnseen() ? 0 : 1;
+    return installed && !untGlobal::AnyFailureReported() && !forms::anyBoxUnseen() ? 0 : 1;
 }

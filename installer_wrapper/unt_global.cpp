@@ -93,7 +93,26 @@ void SetBusyCursor(bool busy) {
         busyHook()(busy);
 }
 
+namespace {
+
+bool g_failureReported = false;
+
+// A box that only tells (OK alone) with the stop or exclamation icon tells
+// of a failure; questions and notices do not.
+void noteFailure(int flags) {
+    const int icon = flags & 0x70;
+    if ((flags & 7) == forms::vbOKOnly && (icon == mbCritical || icon == mbExclamation))
+        g_failureReported = true;
+}
+
+} // namespace
+
+bool AnyFailureReported() {
+    return g_failureReported;
+}
+
 int MsgBox(const QString& text, int flags, const QString& caption) {
+    noteFailure(flags);
     try {
         return forms::MsgBox(text, flags, caption.isEmpty() ? ApplicationTitle() : caption);
     } catch (const std::exception& e) {
@@ -130,6 +149,7 @@ QString ErrorText(const QString& step, const QString& message, const QString& op
 
 void ShowError(const QString& step, const QString& message, int flags, const QString& opening,
                const QString& closing, const QString& lead) {
+    noteFailure(flags);
     try {
         forms::MsgBox(ErrorText(step, message, opening, closing, lead), flags, ErrorCaption(flags));
     } catch (const std::exception& e) {

@@ -53,6 +53,9 @@ inline constexpr int mbExclamation = forms::vbExclamation;
 inline constexpr int mbInformation = forms::vbInformation;
 
 int MsgBox(const QString& text, int flags, const QString& caption = QString());
+// Whether a box of this run told of a failure (an error or warning box with
+// OK alone, ShowError's included): the program then ends with status 1.
+bool AnyFailureReported();
 void ShowError(const QString& step, const QString& message, int flags = mbCritical,
                const QString& opening = QString(), const QString& closing = QString(),
                const QString& lead = kLeadText);
