@@ -202,14 +202,6 @@ QString damagedPackageText(const QString& fileName) {
                           "produttore.");
 }
 
-} // namespace
-
-void TFormMain::showDamagedPackage() const {
-    MsgBox(damagedPackageText(fileName()) + kCrLf + kCrLf + kCannotContinue, mbCritical, ApplicationTitle());
-}
-
-namespace {
-
 // The six marker lines every package has, in layout order.
 struct RequiredMarkers {
     Marker studio, packageName, zipName, lof, uncompressed, data;
@@ -225,16 +217,21 @@ RequiredMarkers findRequiredMarkers(const PackageReader& reader) {
             reader.find(layout::kUncompressedSize), reader.find(layout::kSelfExtractData)};
 }
 
-// The package's values; throws when a length is not a number.
-PackageValues readValues(const PackageReader& reader, const RequiredMarkers& m) {
-    PackageValues values;
-    values.studioVersion =
-        QString::fromUtf8(reader.value(m.studio, m.packageName)).section(QLatin1Char('|'), 0, 0);
-    values.packageName = QString::fromUtf8(reader.value(m.packageName, m.zipName));
-    values.fileZipName = QString::fromUtf8(reader.value(m.zipName, m.lof));
-    values.lofPackage = toLength(reader.value(m.lof, m.uncompressed));
-    values.uncompressedSize = toInt64(reader.value(m.uncompressed, m.data));
-    return values;
+// The package's values; false when a length is not a number.
+bool readValues(const PackageReader& reader, const RequiredMarkers& m, PackageValues& out) {
+    try {
+        PackageValues values;
+        values.studioVersion =
+            QString::fromUtf8(reader.value(m.studio, m.packageName)).section(QLatin1Char('|'), 0, 0);
+        values.packageName = QString::fromUtf8(reader.value(m.packageName, m.zipName));
+        values.fileZipName = QString::fromUtf8(reader.value(m.zipName, m.lof));
+        values.lofPackage = toLength(reader.value(m.lof, m.uncompressed));
+        values.uncompressedSize = toInt64(reader.value(m.uncompressed, m.data));
+        out = values;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // The optional library group: its name, size and where its bytes begin.
@@ -278,7 +275,37 @@ void showCannotCreateLibrary(const QString& libraryPath) {
         mbCritical, ApplicationTitle());
 }
 
+// The engine's bytes at the path; true when the whole engine is there.
+bool writeEngine(const QString& path, const PackageReader& reader, const Marker& data, qint64 length,
+                 int source) {
+    return writeNewFile(path, reader.at(data.end), length, 0700, source, data.end) &&
+           platform::system::fileSize(path) == length;
+}
+
+// The library's bytes at the path, unless a file is there already; its box
+// when the path then holds no file of the library's size.
+bool writeLibrary(const QString& path, const PackageReader& reader, const LibraryPayload& library,
+                  int source) {
+    if (!platform::system::existsOrIsLink(path))
+        writeNewFile(path, reader.at(library.offset), library.size, 0600, source, library.offset);
+    if (platform::system::isFile(path) && platform::system::fileSize(path) == library.size)
+        return true;
+    showCannotCreateLibrary(path);
+    return false;
+}
+
+bool refuseUnreadFile(const QString& name) {
+    MsgBox(QStringLiteral("Fallimento tentando di leggere tutto il contenuto del file ") + name + kCrLf +
+               kCrLf + kCannotContinue,
+           mbCritical, ApplicationTitle());
+    return false;
+}
+
 } // namespace
+
+void TFormMain::showDamagedPackage() const {
+    MsgBox(damagedPackageText(fileName()) + kCrLf + kCrLf + kCannotContinue, mbCritical, ApplicationTitle());
+}
 
 bool TFormMain::refuseDamagedPackage() {
     showDamagedPackage();
@@ -327,23 +354,14 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
             crypt = std::make_unique<TBraskCrypt>(false, false);
         const SourceFile source(file);
         const platform::system::MappedFile map(file);
-        if (!map.isOpen() || map.size() != GetFileSize64(file)) {
-            MsgBox(QStringLiteral("Fallimento tentando di leggere tutto il contenuto del file ") + name +
-                       kCrLf + kCrLf + kCannotContinue,
-                   mbCritical, ApplicationTitle());
-            return false;
-        }
+        if (!map.isOpen() || map.size() != GetFileSize64(file))
+            return refuseUnreadFile(name);
         const PackageReader reader(map.data(), map.size(), *crypt);
         const RequiredMarkers markers = findRequiredMarkers(reader);
-        if (!markers.complete())
-            return refuseDamagedPackage();
         // Both modes read the values from the bytes at hand, so extraction
         // never relies on what an earlier look at the file found.
-        try {
-            package = readValues(reader, markers);
-        } catch (const std::exception&) {
+        if (!markers.complete() || !readValues(reader, markers, package))
             return refuseDamagedPackage();
-        }
         if (mode == 1)
             return true;
 
@@ -358,22 +376,10 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
         LibraryPath = library.name.isEmpty() ? QString() : WrapFolder + QLatin1Char('/') + library.name;
         if (!clearEnginePath())
             return false;
-
         const int sourceFd = source.fd(map.size());
-        if (!writeNewFile(EnginePath, reader.at(markers.data.end), package.lofPackage, 0700, sourceFd,
-                          markers.data.end) ||
-            platform::system::fileSize(EnginePath) != package.lofPackage)
+        if (!writeEngine(EnginePath, reader, markers.data, package.lofPackage, sourceFd))
             return refuseDamagedPackage();
-
-        if (LibraryPath.isEmpty())
-            return true;
-        if (!platform::system::existsOrIsLink(LibraryPath))
-            writeNewFile(LibraryPath, reader.at(library.offset), library.size, 0600, sourceFd,
-                         library.offset);
-        if (platform::system::isFile(LibraryPath) && platform::system::fileSize(LibraryPath) == library.size)
-            return true;
-        showCannotCreateLibrary(LibraryPath);
-        return false;
+        return LibraryPath.isEmpty() || writeLibrary(LibraryPath, reader, library, sourceFd);
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("durante l'estrazione del pacchetto dal file \"") + name + QLatin1Char('"'),
                   QString::fromLocal8Bit(e.what()), mbCritical, kCannotContinue, damagedPackageText(name));
