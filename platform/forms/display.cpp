@@ -66,6 +66,24 @@ void reportBoxStillOnScreen() {
         reportUnseenBox(*g_onScreen);
 }
 
+QtMessageHandler g_previousHandler = nullptr;
+
+// Qt aborts the process after a fatal message (a display that went between
+// the look for it and Qt's own start is one): with a box on its way, the
+// box is said and the program ends with status 1 instead.
+void endOnFatalWithTheBox(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg || !g_onScreen) {
+        if (g_previousHandler)
+            g_previousHandler(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    reportUnseenBox(*g_onScreen);
+    std::_Exit(1);
+}
+
 } // namespace
 
 bool displayCanOpen() {
@@ -82,14 +100,17 @@ bool displayCanOpen() {
 }
 
 Presenter presenterOrReport(std::function<bool()> startWindows, Presenter show) {
-    static const bool registered = [] { return std::atexit(reportBoxStillOnScreen) == 0; }();
-    (void)registered;
+    static const bool installed = [] {
+        g_previousHandler = qInstallMessageHandler(endOnFatalWithTheBox);
+        return std::atexit(reportBoxStillOnScreen) == 0;
+    }();
+    (void)installed;
     return [startWindows = std::move(startWindows), show = std::move(show)](const BoxRequest& request) {
-        if (!startWindows())
-            return reportUnseenBox(request);
+        // From here on the box is as good as shown: if Qt gives up on the
+        // display while it starts or while the box is up, the box is said.
         const BoxRequest* outer = g_onScreen;
         g_onScreen = &request;
-        BoxAnswer answer = show(request);
+        BoxAnswer answer = startWindows() ? show(request) : reportUnseenBox(request);
         g_onScreen = outer;
         return answer;
     };
