@@ -1,6 +1,7 @@
 #include "platform/system/single_instance.h"
 #include "platform/system/version_block.h"
 #include "tests/desktop/pelmar_program.h"
+#include "tests/support/missing_display.h"
 
 #include <QDir>
 
@@ -80,20 +81,20 @@ TEST(PelmarProgram, CarriesItsVersionBlock) {
 // so and status 1, where Qt alone would abort the process.
 TEST(PelmarProgram, WithoutADisplayItSaysSoAndEndsWithStatusOne) {
     PelmarProgram pelmar;
-    for (const char* display : {"", ":97"}) {
+    for (const QString& display : {QString(), test_support::missingDisplay()}) {
         QProcessEnvironment env = pelmar.environment();
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "FORMS_NONINTERACTIVE"})
             env.remove(QLatin1String(name));
-        if (*display)
-            env.insert(QStringLiteral("DISPLAY"), QLatin1String(display));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(pelmar.program());
         ASSERT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << display;
-        EXPECT_EQ(p.exitCode(), 1) << display;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << qPrintable(display);
+        EXPECT_EQ(p.exitCode(), 1) << qPrintable(display);
         EXPECT_TRUE(
             QString::fromUtf8(p.readAllStandardError()).startsWith("Pelmar\nNessuno schermo disponibile"))
-            << display;
+            << qPrintable(display);
     }
 }

@@ -2,6 +2,7 @@
 // are not UTF-8: the real program, started as a user would start it.
 #include "platform/system/run_folder.h"
 #include "tests/installer_wrapper/package_fixture.h"
+#include "tests/support/missing_display.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,7 @@ TEST_F(RavokNoDisplayTest, EveryBoxGoesToStandardErrorAndTheStatusIsOne) {
         const char* what;
         std::function<QString()> prepare;
         QStringList expected; // pieces of standard error, in order
-        const char* display = nullptr;
+        QString display;
     } cases[] = {
         {"damaged package",
          [&] {
@@ -103,7 +104,7 @@ TEST_F(RavokNoDisplayTest, EveryBoxGoesToStandardErrorAndTheStatusIsOne) {
              return pkg("plain2");
          },
          {kTitle + "Il file autoestraente plain2 non contiene pacchetti"},
-         ":97"},
+         test_support::missingDisplay()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,7 +112,7 @@ TEST_F(RavokNoDisplayTest, EveryBoxGoesToStandardErrorAndTheStatusIsOne) {
             QFile::remove(pkg(f));
         const QString path = c.prepare();
         QProcessEnvironment env = environment();
-        if (c.display)
+        if (!c.display.isEmpty())
             env.insert("DISPLAY", c.display);
         const Run r = run(path, env);
         EXPECT_EQ(r.exitStatus, QProcess::NormalExit);
