@@ -67,7 +67,7 @@ TEST_F(RavokNoDisplayTest, EveryBoxGoesToStandardErrorAndTheStatusIsOne) {
         const char* what;
         std::function<QString()> prepare;
         QStringList expected; // pieces of standard error, in order
-        QString display;
+        QString display = {};
     } cases[] = {
         {"damaged package",
          [&] {
