@@ -2,6 +2,7 @@
 
 #include "installer_wrapper/unt_global.h"
 #include "installer_wrapper/unt_global_windows.h"
+#include "platform/forms/box_text.h"
 #include "platform/forms/twips.h"
 
 #include <QApplication>
@@ -96,8 +97,10 @@ forms::BoxAnswer presentRavokBox(const forms::BoxRequest& request) {
     }
     // The wrapper's boxes are OK alone or Yes/No.
     const bool yesNo = (request.flags & 7) == forms::vbYesNo;
-    QMessageBox box(iconOf(request.flags), title, request.text,
-                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+    QMessageBox box(
+        iconOf(request.flags), title,
+        forms::fittedBoxText(request.text, QApplication::font("QMessageBox"), forms::boxTextWidth()),
+        yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
     if (yesNo)
         box.setDefaultButton((request.flags & forms::vbDefaultButton2) ? QMessageBox::No : QMessageBox::Yes);
     const int pressed = box.exec();

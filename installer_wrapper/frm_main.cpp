@@ -1,6 +1,8 @@
 #include "installer_wrapper/frm_main.h"
 
 #include "installer_wrapper/unt_global.h"
+#include "platform/forms/boxes.h"
+#include "platform/system/native_path.h"
 
 #include <QFileInfo>
 
@@ -28,22 +30,23 @@ void TFormMain::FormCreate() {
     chooseLang.FormCreate();
 }
 
-void TFormMain::FormShow(const QStringList& arguments) {
+bool TFormMain::FormShow(const QStringList& arguments) {
     try {
         if (!arguments.isEmpty())
             SetupPath = arguments.first();
-        if (!QFileInfo(SetupPath).isFile())
+        if (!platform::system::isFile(SetupPath))
             SetupPath = runningFile;
         if (!CheckPackage()) {
             ExitApplication(false, true);
-            return;
+            return false;
         }
         SetWorkFolder();
-        RunInstallation();
+        return RunInstallation();
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("durante l'avvio del file eseguibile ") + fileName(),
                   QString::fromLocal8Bit(e.what()));
         ExitApplication(false, true);
+        return false;
     }
 }
 
@@ -72,7 +75,7 @@ bool TFormMain::RunInstallation() {
     const bool ok = ExtractPackage(runningFile, 0, WorkFolder) && LaunchSetup();
     if (!ok)
         MsgBox(QStringLiteral("Si sono verificati errori. Processo di installazione fallito."),
-               ApplicationTitle(), 16);
+               untGlobal::mbCritical, ApplicationTitle());
     ExitApplication(false, true);
     return ok;
 }

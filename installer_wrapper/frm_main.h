@@ -32,8 +32,9 @@ public:
     ~TFormMain();
 
     void FormCreate();
-    // `arguments`: the command line without the program name.
-    void FormShow(const QStringList& arguments);
+    // `arguments`: the command line without the program name. True when
+    // the engine ran and the working folder went.
+    bool FormShow(const QStringList& arguments);
     void FormDestroy();
 
     bool CheckPackage();
@@ -73,4 +74,8 @@ public:
 private:
     QString fileName() const;
     void showDamagedPackage() const;
+    // The steps of extraction that show their own box on failure.
+    bool refuseDamagedPackage();
+    bool makeWrapFolder(const QString& folder);
+    bool clearEnginePath();
 };

@@ -3,12 +3,15 @@
 #include "installer_wrapper/frm_main.h"
 
 #include "installer_wrapper/unt_global.h"
+#include "platform/forms/boxes.h"
 #include "platform/system/mapped_file.h"
+#include "platform/system/native_path.h"
 #include "platform/system/run_folder.h"
 
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include <cerrno>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 using namespace untGlobal;
 namespace layout = brask_layout;
@@ -98,7 +102,7 @@ QString plainFileName(const QString& text) {
 class SourceFile {
 public:
     explicit SourceFile(const QString& path)
-        : fd_(::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC)) {}
+        : fd_(::open(platform::system::nativePath(path).constData(), O_RDONLY | O_CLOEXEC)) {}
     ~SourceFile() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -118,15 +122,30 @@ private:
 // Writes a new file in the private working folder; a link at the path is
 // never followed. The bytes are data, which is offset bytes into the file
 // open as source: the kernel copies them from file to file where it can, as
-// cp does, without passing them through this process; else they are written
-// from data.
+// cp does, without passing them through this process; across file systems,
+// where copy_file_range cannot, sendfile still does. Failing both they are
+// read from the source in small pieces: writing them from data would bring
+// the whole payload into this process's memory. Without a source they are
+// written from data.
 bool writeNewFile(const QString& path, const char* data, qint64 length, mode_t mode, int source = -1,
                   qint64 offset = 0) {
-    const int fd =
-        ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = ::open(platform::system::nativePath(path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
     bool ok = true;
+    auto writeAll = [&](const char* bytes, qint64 count) {
+        while (count > 0) {
+            const ssize_t n = ::write(fd, bytes, size_t(std::min<qint64>(count, 8 << 20)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            bytes += n;
+            count -= n;
+        }
+        return true;
+    };
     while (source >= 0 && length > 0) {
         loff_t from = offset;
         const ssize_t n =
@@ -134,21 +153,38 @@ bool writeNewFile(const QString& path, const char* data, qint64 length, mode_t m
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break; // not possible between these files: the rest is written
+            break;
         data += n;
         offset += n;
         length -= n;
     }
-    while (length > 0 && ok) {
-        const ssize_t n = ::write(fd, data, size_t(std::min<qint64>(length, 8 << 20)));
+    while (source >= 0 && length > 0) {
+        off_t from = off_t(offset);
+        const ssize_t n = ::sendfile(fd, source, &from, size_t(std::min<qint64>(length, 1 << 30)));
         if (n < 0 && errno == EINTR)
             continue;
-        ok = n > 0;
-        if (ok) {
-            data += n;
-            length -= n;
+        if (n <= 0)
+            break;
+        data += n;
+        offset += n;
+        length -= n;
+    }
+    if (source >= 0 && length > 0) {
+        std::vector<char> buffer(1 << 20);
+        while (ok && length > 0) {
+            const ssize_t n = ::pread(source, buffer.data(), std::min<size_t>(buffer.size(), size_t(length)),
+                                      off_t(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0 && writeAll(buffer.data(), n);
+            if (ok) {
+                offset += n;
+                length -= n;
+            }
         }
     }
+    if (ok && length > 0)
+        ok = writeAll(data, length);
     return ::close(fd) == 0 && ok;
 }
 
@@ -166,10 +202,148 @@ QString damagedPackageText(const QString& fileName) {
                           "produttore.");
 }
 
+// The six marker lines every package has, in layout order.
+struct RequiredMarkers {
+    Marker studio, packageName, zipName, lof, uncompressed, data;
+    bool complete() const {
+        return studio.present() && packageName.present() && zipName.present() && lof.present() &&
+               uncompressed.present() && data.present();
+    }
+};
+
+RequiredMarkers findRequiredMarkers(const PackageReader& reader) {
+    return {reader.find(layout::kStudioVersion),    reader.find(layout::kPackageName),
+            reader.find(layout::kFileZipName),      reader.find(layout::kLofPackage),
+            reader.find(layout::kUncompressedSize), reader.find(layout::kSelfExtractData)};
+}
+
+// The package's values; false when a length is not a number.
+bool readValues(const PackageReader& reader, const RequiredMarkers& m, PackageValues& out) {
+    try {
+        PackageValues values;
+        values.studioVersion =
+            QString::fromUtf8(reader.value(m.studio, m.packageName)).section(QLatin1Char('|'), 0, 0);
+        values.packageName = QString::fromUtf8(reader.value(m.packageName, m.zipName));
+        values.fileZipName = QString::fromUtf8(reader.value(m.zipName, m.lof));
+        values.lofPackage = toLength(reader.value(m.lof, m.uncompressed));
+        values.uncompressedSize = toInt64(reader.value(m.uncompressed, m.data));
+        out = values;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The optional library group: its name, size and where its bytes begin.
+struct LibraryPayload {
+    QString name; // empty when the package carries no library
+    qint64 size = 0;
+    qint64 offset = 0;
+};
+
+// The library's group follows the engine's bytes: looking for it there
+// neither reads the engine through nor takes bytes of the engine that look
+// like a marker line for it. Throws when the group is incomplete or its
+// values are not usable.
+LibraryPayload findLibrary(const PackageReader& reader, const Marker& data, qint64 lofPackage) {
+    const qint64 engineEnd = lofPackage <= reader.available(data) ? data.end + lofPackage : -1;
+    const Marker name = reader.find(layout::kLibraryName, engineEnd);
+    LibraryPayload library;
+    if (!name.present())
+        return library;
+    const Marker size = reader.find(layout::kLibrarySize, name.end);
+    const Marker bytes = reader.find(layout::kLibraryData, name.end);
+    if (!size.present() || !bytes.present())
+        throw std::runtime_error("il gruppo della libreria run-time è incompleto");
+    library.name = plainFileName(QString::fromUtf8(reader.value(name, size)));
+    if (library.name.isEmpty())
+        throw std::runtime_error("il nome della libreria run-time non è valido");
+    library.size = toLength(reader.value(size, bytes));
+    if (library.size > reader.available(bytes))
+        throw std::runtime_error("la libreria run-time è più corta della lunghezza dichiarata");
+    library.offset = bytes.end;
+    return library;
+}
+
+void showCannotCreateLibrary(const QString& libraryPath) {
+    MsgBox(
+        QStringLiteral("Non è stato possibile creare il supporto run-time necessario a BraskInstaller. "
+                       "BraskInstaller potrebbe non venire eseguito correttamente su questo sistema.") +
+            kCrLf + kCrLf + QStringLiteral("Verificare che il file \"") + libraryPath +
+            QStringLiteral("\" non sia attualmente in uso e di disporre dei privilegi di amministratore.") +
+            kCrLf + kCrLf + kCannotContinue,
+        mbCritical, ApplicationTitle());
+}
+
+// The engine's bytes at the path; true when the whole engine is there.
+bool writeEngine(const QString& path, const PackageReader& reader, const Marker& data, qint64 length,
+                 int source) {
+    return writeNewFile(path, reader.at(data.end), length, 0700, source, data.end) &&
+           platform::system::fileSize(path) == length;
+}
+
+// The library's bytes at the path, unless a file is there already; its box
+// when the path then holds no file of the library's size.
+bool writeLibrary(const QString& path, const PackageReader& reader, const LibraryPayload& library,
+                  int source) {
+    if (!platform::system::existsOrIsLink(path))
+        writeNewFile(path, reader.at(library.offset), library.size, 0600, source, library.offset);
+    if (platform::system::isFile(path) && platform::system::fileSize(path) == library.size)
+        return true;
+    showCannotCreateLibrary(path);
+    return false;
+}
+
+bool refuseUnreadFile(const QString& name) {
+    MsgBox(QStringLiteral("Fallimento tentando di leggere tutto il contenuto del file ") + name + kCrLf +
+               kCrLf + kCannotContinue,
+           mbCritical, ApplicationTitle());
+    return false;
+}
+
 } // namespace
 
 void TFormMain::showDamagedPackage() const {
-    MsgBox(damagedPackageText(fileName()) + kCrLf + kCrLf + kCannotContinue, ApplicationTitle(), 16);
+    MsgBox(damagedPackageText(fileName()) + kCrLf + kCrLf + kCannotContinue, mbCritical, ApplicationTitle());
+}
+
+bool TFormMain::refuseDamagedPackage() {
+    showDamagedPackage();
+    ExitApplication(false, true);
+    return false;
+}
+
+bool TFormMain::makeWrapFolder(const QString& folder) {
+    // Every run extracts into a folder of its own, so copies of one package
+    // run side by side and each removes only its own folder; what runs that
+    // ended without cleaning up left is removed first.
+    const QString parent = RemoveTrailingBackslashes(folder);
+    const QString wrapName =
+        QStringLiteral("Setup ") + plainFileName(package.packageName) + QStringLiteral("_RAVOK_WrappedFile");
+    WrapFolder = parent + QLatin1Char('/') + wrapName;
+    CreateFolderTree(parent);
+    platform::system::removeLeftoverRunFolders(parent, wrapName);
+    runFolder = platform::system::RunFolder::create(parent, wrapName);
+    if (!runFolder.isValid()) {
+        MsgBox(QStringLiteral("Impossibile creare la cartella ") + WrapFolder + kCrLf + kCrLf +
+                   kCannotContinue,
+               mbCritical, ApplicationTitle());
+        return false;
+    }
+    WrapFolder = runFolder.path();
+    return true;
+}
+
+bool TFormMain::clearEnginePath() {
+    if (platform::system::existsOrIsLink(EnginePath))
+        ::unlink(platform::system::nativePath(EnginePath).constData());
+    if (!platform::system::existsOrIsLink(EnginePath))
+        return true;
+    MsgBox(QStringLiteral("Il file estratto ") + EnginePath +
+               QStringLiteral(" esiste già e non è stato possibile cancellarlo.") + kCrLf + kCrLf +
+               kCannotContinue,
+           mbCritical, ApplicationTitle());
+    return false;
 }
 
 bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& folder) {
@@ -180,140 +354,35 @@ bool TFormMain::ExtractPackage(const QString& file, int mode, const QString& fol
             crypt = std::make_unique<TBraskCrypt>(false, false);
         const SourceFile source(file);
         const platform::system::MappedFile map(file);
-        if (!map.isOpen() || map.size() != GetFileSize64(file)) {
-            MsgBox(QStringLiteral("Fallimento tentando di leggere tutto il contenuto del file ") + name +
-                       kCrLf + kCrLf + kCannotContinue,
-                   ApplicationTitle(), 16);
-            return false;
-        }
+        if (!map.isOpen() || map.size() != GetFileSize64(file))
+            return refuseUnreadFile(name);
         const PackageReader reader(map.data(), map.size(), *crypt);
-        const Marker studio = reader.find(layout::kStudioVersion);
-        const Marker packageName = reader.find(layout::kPackageName);
-        const Marker zipName = reader.find(layout::kFileZipName);
-        const Marker lof = reader.find(layout::kLofPackage);
-        const Marker uncompressed = reader.find(layout::kUncompressedSize);
-        const Marker data = reader.find(layout::kSelfExtractData);
-        if (!studio.present() || !packageName.present() || !zipName.present() || !lof.present() ||
-            !uncompressed.present() || !data.present()) {
-            showDamagedPackage();
-            ExitApplication(false, true);
-            return false;
-        }
-
+        const RequiredMarkers markers = findRequiredMarkers(reader);
         // Both modes read the values from the bytes at hand, so extraction
         // never relies on what an earlier look at the file found.
-        try {
-            PackageValues values;
-            values.studioVersion =
-                QString::fromUtf8(reader.value(studio, packageName)).section(QLatin1Char('|'), 0, 0);
-            values.packageName = QString::fromUtf8(reader.value(packageName, zipName));
-            values.fileZipName = QString::fromUtf8(reader.value(zipName, lof));
-            values.lofPackage = toLength(reader.value(lof, uncompressed));
-            values.uncompressedSize = toInt64(reader.value(uncompressed, data));
-            package = values;
-        } catch (const std::exception&) {
-            showDamagedPackage();
-            ExitApplication(false, true);
-            return false;
-        }
+        if (!markers.complete() || !readValues(reader, markers, package))
+            return refuseDamagedPackage();
         if (mode == 1)
             return true;
 
-        const QString parent = RemoveTrailingBackslashes(folder);
-        const QString wrapName = QStringLiteral("Setup ") + plainFileName(package.packageName) +
-                                 QStringLiteral("_RAVOK_WrappedFile");
-        WrapFolder = parent + QLatin1Char('/') + wrapName;
-
-        // The library's group follows the engine's bytes: looking for it there
-        // neither reads the engine through nor takes bytes of the engine that
-        // look like a marker line for it.
-        const qint64 engineEnd =
-            package.lofPackage <= reader.available(data) ? data.end + package.lofPackage : -1;
-        const Marker libraryName = reader.find(layout::kLibraryName, engineEnd);
-        const bool hasLibrary = libraryName.present();
-        qint64 librarySize = 0;
-        qint64 libraryOffset = 0;
-        QString library;
-        LibraryPath.clear();
-        if (hasLibrary) {
-            const Marker size = reader.find(layout::kLibrarySize, libraryName.end);
-            const Marker bytes = reader.find(layout::kLibraryData, libraryName.end);
-            if (!size.present() || !bytes.present())
-                throw std::runtime_error("il gruppo della libreria run-time è incompleto");
-            library = plainFileName(QString::fromUtf8(reader.value(libraryName, size)));
-            if (library.isEmpty())
-                throw std::runtime_error("il nome della libreria run-time non è valido");
-            librarySize = toLength(reader.value(size, bytes));
-            if (librarySize > reader.available(bytes))
-                throw std::runtime_error("la libreria run-time è più corta della lunghezza dichiarata");
-            libraryOffset = bytes.end;
-        }
-
+        const LibraryPayload library = findLibrary(reader, markers.data, package.lofPackage);
         // A declared length beyond the end of the file can only give a short
         // engine: the package is refused before anything is written.
-        if (package.lofPackage > reader.available(data)) {
-            showDamagedPackage();
-            ExitApplication(false, true);
+        if (package.lofPackage > reader.available(markers.data))
+            return refuseDamagedPackage();
+        if (!makeWrapFolder(folder))
             return false;
-        }
-
-        // Every run extracts into a folder of its own, so copies of one
-        // package run side by side and each removes only its own folder;
-        // what runs that ended without cleaning up left is removed first.
-        CreateFolderTree(parent);
-        platform::system::removeLeftoverRunFolders(parent, wrapName);
-        runFolder = platform::system::RunFolder::create(parent, wrapName);
-        if (!runFolder.isValid()) {
-            MsgBox(QStringLiteral("Impossibile creare la cartella ") + WrapFolder + kCrLf + kCrLf +
-                       kCannotContinue,
-                   ApplicationTitle(), 16);
-            return false;
-        }
-        WrapFolder = runFolder.path();
         EnginePath = WrapFolder + QStringLiteral("/RAVOK") + plainFileName(package.fileZipName);
-        if (hasLibrary)
-            LibraryPath = WrapFolder + QLatin1Char('/') + library;
-
-        if (QFileInfo::exists(EnginePath) || QFileInfo(EnginePath).isSymLink())
-            ::unlink(EnginePath.toLocal8Bit().constData());
-        if (QFileInfo::exists(EnginePath) || QFileInfo(EnginePath).isSymLink()) {
-            MsgBox(QStringLiteral("Il file estratto ") + EnginePath +
-                       QStringLiteral(" esiste già e non è stato possibile cancellarlo.") + kCrLf + kCrLf +
-                       kCannotContinue,
-                   ApplicationTitle(), 16);
+        LibraryPath = library.name.isEmpty() ? QString() : WrapFolder + QLatin1Char('/') + library.name;
+        if (!clearEnginePath())
             return false;
-        }
-
-        const bool written = writeNewFile(EnginePath, reader.at(data.end), package.lofPackage, 0700,
-                                          source.fd(map.size()), data.end);
-        if (!written || QFileInfo(EnginePath).size() != package.lofPackage) {
-            showDamagedPackage();
-            ExitApplication(false, true);
-            return false;
-        }
-
-        if (hasLibrary) {
-            if (!QFileInfo::exists(LibraryPath))
-                writeNewFile(LibraryPath, reader.at(libraryOffset), librarySize, 0600, source.fd(map.size()),
-                             libraryOffset);
-            const QFileInfo written(LibraryPath);
-            if (!(written.isFile() && written.size() == librarySize)) {
-                MsgBox(
-                    QStringLiteral(
-                        "Non è stato possibile creare il supporto run-time necessario a BraskInstaller. "
-                        "BraskInstaller potrebbe non venire eseguito correttamente su questo sistema.") +
-                        kCrLf + kCrLf + QStringLiteral("Verificare che il file \"") + LibraryPath +
-                        QStringLiteral(
-                            "\" non sia attualmente in uso e di disporre dei privilegi di amministratore.") +
-                        kCrLf + kCrLf + kCannotContinue,
-                    ApplicationTitle(), 16);
-                return false;
-            }
-        }
-        return true;
+        const int sourceFd = source.fd(map.size());
+        if (!writeEngine(EnginePath, reader, markers.data, package.lofPackage, sourceFd))
+            return refuseDamagedPackage();
+        return LibraryPath.isEmpty() || writeLibrary(LibraryPath, reader, library, sourceFd);
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("durante l'estrazione del pacchetto dal file \"") + name + QLatin1Char('"'),
-                  QString::fromLocal8Bit(e.what()), 16, kCannotContinue, damagedPackageText(name));
+                  QString::fromLocal8Bit(e.what()), mbCritical, kCannotContinue, damagedPackageText(name));
         return false;
     }
 }

@@ -5,6 +5,8 @@
 
 #include "installer_wrapper/unt_global.h"
 #include "platform/forms/boxes.h"
+#include "platform/forms/unseen_boxes.h"
+#include "platform/system/native_path.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <exception>
 
 using namespace untGlobal;
@@ -27,11 +30,14 @@ QString quoted(const QString& text) {
 QStringList versionedLibraries(const QString& folder) {
     static const QRegularExpression versioned(QStringLiteral("\\.so(\\.[0-9]+)+$"),
                                               QRegularExpression::CaseInsensitiveOption);
+    QStringList names = platform::system::folderEntries(folder);
+    std::sort(names.begin(), names.end());
     QStringList paths;
-    const auto entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& entry : entries)
-        if (versioned.match(entry.fileName()).hasMatch())
-            paths.append(RemoveTrailingBackslashes(folder) + QLatin1Char('/') + entry.fileName());
+    for (const QString& name : names) {
+        const QString path = RemoveTrailingBackslashes(folder) + QLatin1Char('/') + name;
+        if (versioned.match(name).hasMatch() && platform::system::isFile(path))
+            paths.append(path);
+    }
     return paths;
 }
 
@@ -46,32 +52,36 @@ QStringList TFormMain::EngineArguments() const {
 bool TFormMain::LaunchSetup() {
     BusyCursor busy;
     try {
-        if (!QFileInfo(WrapFolder).isDir()) {
+        if (!platform::system::isDir(WrapFolder)) {
             MsgBox(QStringLiteral("La cartella di avvio installazione ") + WrapFolder +
                        QStringLiteral(" non esiste.") + kCrLf + kCrLf + kCannotContinue,
-                   ApplicationTitle(), 16);
+                   mbCritical, ApplicationTitle());
             return false;
         }
-        if (!QFileInfo(EnginePath).isFile()) {
+        if (!platform::system::isFile(EnginePath)) {
             MsgBox(QStringLiteral("Il file di avvio installazione ") + EnginePath +
                        QStringLiteral(" non esiste.") + kCrLf + kCrLf + kCannotContinue,
-                   ApplicationTitle(), 16);
+                   mbCritical, ApplicationTitle());
             return false;
         }
         CheckLanguages(RootPath);
+        // A question no one could see (no display) has no answer: the
+        // engine is not started on a language nobody chose.
+        if (forms::anyBoxUnseen())
+            return false;
         if (!CopyHelperFiles()) {
             MsgBox(QStringLiteral("Impossibile copiare alcuni file di ausilio essenziali per ") +
                        quoted(EnginePath) + QStringLiteral(" da ") + quoted(RootPath) +
                        QStringLiteral(" a ") + quoted(WrapFolder) + QStringLiteral(".") + kCrLf +
                        QStringLiteral("\"Esecuzione terminata."),
-                   ApplicationTitle(), 16);
+                   mbCritical, ApplicationTitle());
             return false;
         }
         qCDebug(lcInstaller) << "starting the engine" << EnginePath << EngineArguments();
         if (!RunAndWait(EnginePath, EngineArguments())) {
             MsgBox(QStringLiteral("Esecuzione del file di avvio dell'installazione ") + quoted(EnginePath) +
                        QStringLiteral(" fallita.") + kCrLf + kCannotContinue,
-                   ApplicationTitle(), 16);
+                   mbCritical, ApplicationTitle());
             return false;
         }
         DeleteFolderTree(WrapFolder);
@@ -80,7 +90,7 @@ bool TFormMain::LaunchSetup() {
         return true;
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("durante l'avvio dell'installazione da ") + WrapFolder,
-                  QString::fromLocal8Bit(e.what()), 16, kCannotContinue);
+                  QString::fromLocal8Bit(e.what()), mbCritical, kCannotContinue);
         return false;
     }
 }
@@ -145,9 +155,9 @@ bool TFormMain::CopyHelperFiles() {
         for (const QString& file : files) {
             if (result)
                 result = CopyFileToFolder(file, WrapFolder, true);
-            if (!QFileInfo::exists(engineManifest) &&
+            if (!platform::system::existsOrIsLink(engineManifest) &&
                 file.endsWith(QStringLiteral(".manifest"), Qt::CaseSensitive))
-                QFile::rename(ownManifest, engineManifest);
+                platform::system::renameFile(ownManifest, engineManifest);
         }
         return result;
     } catch (const std::exception& e) {

@@ -5,6 +5,8 @@
 #include "installer_wrapper/unt_global_windows.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/button_keys.h"
+#include "platform/forms/display.h"
+#include "platform/system/native_path.h"
 #include "platform/system/paths.h"
 #include "platform/system/single_instance.h"
 
@@ -25,12 +27,18 @@ char** g_argv = nullptr;
 // It is left for the process's end to free: Qt's font database, on being
 // torn down, loads the whole font configuration even when no text was ever
 // drawn. Every window and the lock are gone before.
-void startWindows() {
+//
+// False when no display opens: the boxes then go to standard error.
+bool startWindows() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
+        return true;
+    static const bool canOpen = forms::displayCanOpen();
+    if (!canOpen)
+        return false;
     auto* app = new QApplication(g_argc, g_argv);
     forms::installButtonKeys(app);
     app->setQuitOnLastWindowClosed(false);
+    return true;
 }
 
 } // namespace
@@ -39,16 +47,13 @@ int main(int argc, char** argv) {
     platform::system::forgetMissingRuntimeFolder();
     g_argc = argc;
     g_argv = argv;
-    forms::setPresenter([](const forms::BoxRequest& request) {
-        startWindows();
-        return presentRavokBox(request);
-    });
-    untGlobal::installWindowHooks(startWindows);
+    forms::setPresenter(forms::presenterOrReport(startWindows, presentRavokBox));
+    untGlobal::installWindowHooks([] { startWindows(); });
     QCoreApplication::setApplicationName(kApplicationTitle);
 
     // What the application object would give as its file: the running
     // program, links resolved.
-    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString self = platform::system::runningProgram();
     // The instance is the running file itself, by whatever path or link it
     // was started: copies of one package in other files run side by side.
     platform::system::SingleInstance instance(QStringLiteral("/proc/self/exe"));
@@ -58,13 +63,13 @@ int main(int argc, char** argv) {
     case platform::system::SingleInstance::State::AnotherCopyRuns:
         untGlobal::MsgBox(QFileInfo(self).fileName() +
                               QStringLiteral(" già avviato. Impossibile avviarne una seconda istanza."),
-                          untGlobal::ExtractFileNameOnly(self, false), 48);
-        return 0;
+                          untGlobal::mbExclamation, untGlobal::ExtractFileNameOnly(self, false));
+        return 1;
     case platform::system::SingleInstance::State::NoLockFolder:
         untGlobal::MsgBox(QStringLiteral("Impossibile creare la cartella ") + instance.lockFolder() +
                               QStringLiteral("\r\n\r\n") + untGlobal::kCannotContinue,
-                          kApplicationTitle, 16);
-        return 0;
+                          untGlobal::mbCritical, kApplicationTitle);
+        return 1;
     }
 
     TFormMain form(self);
@@ -73,11 +78,11 @@ int main(int argc, char** argv) {
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(platform::system::fromNativePath(argv[i]));
     // The main window would never be shown, so the flow runs without it; it
     // closes every window its boxes left open on every way out.
     form.FormCreate();
-    form.FormShow(arguments);
+    const bool installed = form.FormShow(arguments);
     form.FormDestroy();
-    return 0;
+    return installed && !untGlobal::AnyFailureReported() && !forms::anyBoxUnseen() ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "installer_wrapper/unt_app_version.h"
 #include "platform/forms/boxes.h"
 #include "platform/system/folders.h"
+#include "platform/system/native_path.h"
 #include "platform/system/paths.h"
 #include "platform/system/process.h"
 
@@ -14,6 +15,11 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <exception>
 
 namespace untGlobal {
@@ -87,7 +93,26 @@ void SetBusyCursor(bool busy) {
         busyHook()(busy);
 }
 
-int MsgBox(const QString& text, const QString& caption, int flags) {
+namespace {
+
+bool g_failureReported = false;
+
+// A box that only tells (OK alone) with the stop or exclamation icon tells
+// of a failure; questions and notices do not.
+void noteFailure(int flags) {
+    const int icon = flags & 0x70;
+    if ((flags & 7) == forms::vbOKOnly && (icon == mbCritical || icon == mbExclamation))
+        g_failureReported = true;
+}
+
+} // namespace
+
+bool AnyFailureReported() {
+    return g_failureReported;
+}
+
+int MsgBox(const QString& text, int flags, const QString& caption) {
+    noteFailure(flags);
     try {
         return forms::MsgBox(text, flags, caption.isEmpty() ? ApplicationTitle() : caption);
     } catch (const std::exception& e) {
@@ -98,11 +123,11 @@ int MsgBox(const QString& text, const QString& caption, int flags) {
 
 QString ErrorCaption(int flags) {
     switch (flags) {
-    case 16:
+    case mbCritical:
         return ApplicationTitle() + QStringLiteral(" - Errore critico");
-    case 48:
+    case mbExclamation:
         return ApplicationTitle() + QStringLiteral(" - Errore");
-    case 64:
+    case mbInformation:
         return ApplicationTitle() + QStringLiteral(" - Avviso");
     default:
         return ApplicationTitle();
@@ -124,6 +149,7 @@ QString ErrorText(const QString& step, const QString& message, const QString& op
 
 void ShowError(const QString& step, const QString& message, int flags, const QString& opening,
                const QString& closing, const QString& lead) {
+    noteFailure(flags);
     try {
         forms::MsgBox(ErrorText(step, message, opening, closing, lead), flags, ErrorCaption(flags));
     } catch (const std::exception& e) {
@@ -136,8 +162,8 @@ void ShowError(const QString& step, const QString& message, int flags, const QSt
 bool ExitApplication(bool ask, bool closeAll) {
     return guarded(QStringLiteral("durante la chiusura dell'applicazione"), true, [&] {
         if (ask && settings().confirmOnExit) {
-            if (MsgBox(QStringLiteral("Sei sicuro di volere uscire?"),
-                       QStringLiteral("Esci da ") + ApplicationTitle(), 4 + 32) == forms::vbNo)
+            if (MsgBox(QStringLiteral("Sei sicuro di volere uscire?"), mbYesNo | mbQuestion,
+                       QStringLiteral("Esci da ") + ApplicationTitle()) == forms::vbNo)
                 return false;
         }
         if (closeAll) {
@@ -151,7 +177,7 @@ bool ExitApplication(bool ask, bool closeAll) {
 
 bool RunAndWait(const QString& program, const QStringList& arguments) {
     return guarded(QStringLiteral("durante l'esecuzione dell'applicazione esterna ") + program, false, [&] {
-        if (!QFileInfo(program).isFile())
+        if (!platform::system::isFile(program))
             return false;
         return platform::system::runAndWait(program, arguments).started;
     });
@@ -196,24 +222,25 @@ void FindFilesByExt(const QString& folder, const QString& mask, QStringList& lis
                     QStringLiteral(" dei file con estensione ") + quoted(mask),
                 [&] {
                     const QString base = RemoveTrailingBackslashes(folder);
-                    const QDir dir(base.isEmpty() ? QStringLiteral("/") : base);
+                    const QString dir = base.isEmpty() ? QStringLiteral("/") : base;
                     const QString wanted = mask.toUpper();
-                    const auto entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden |
-                                                               QDir::System | QDir::NoDotAndDotDot,
-                                                           QDir::Name);
-                    for (const QFileInfo& entry : entries) {
-                        QString shown = base + QLatin1Char('/') + entry.fileName();
+                    // Names as the system has them, bytes that are not UTF-8 included.
+                    QStringList names = platform::system::folderEntries(dir);
+                    std::sort(names.begin(), names.end());
+                    for (const QString& name : names) {
+                        const QString path = base + QLatin1Char('/') + name;
+                        QString shown = path;
                         if (relative && fullPaths && shown.startsWith(base, Qt::CaseInsensitive))
                             shown = settings().relativeRoot + QLatin1Char('/') + shown.mid(base.size() + 1);
-                        if (entry.isDir()) {
+                        if (platform::system::isDir(path)) {
                             if (addFolders)
                                 list.append(shown);
                             if (recursive)
-                                FindFilesByExt(entry.filePath(), mask, list, addFolders, relative, fullPaths,
-                                               recursive);
+                                FindFilesByExt(path, mask, list, addFolders, relative, fullPaths, recursive);
                             continue;
                         }
-                        const QString name = entry.fileName();
+                        if (!platform::system::existsOrIsLink(path))
+                            continue;
                         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
                         const QString ext = dot >= 0 ? name.mid(dot) : QString();
                         if (wanted == QStringLiteral("*.*") || (QLatin1Char('*') + ext).toUpper() == wanted)
@@ -228,7 +255,7 @@ bool SaveTextFile(const QString& path, const QString& text, bool ask, bool repor
         if (ask && QFileInfo::exists(path)) {
             if (MsgBox(QStringLiteral("Il file ") + quoted(path) +
                            QStringLiteral(" esiste già. Sovrascriverlo?"),
-                       QStringLiteral("Conferma sovrascrittura"), 4 + 48) == forms::vbNo)
+                       mbYesNo | mbExclamation, QStringLiteral("Conferma sovrascrittura")) == forms::vbNo)
                 return false;
         }
         QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
@@ -264,15 +291,16 @@ bool CopyFileToFolder(const QString& file, const QString& folder, bool overwrite
     return guarded(QStringLiteral("durante la copia del file ") + file + QStringLiteral(" nella cartella ") +
                        folder,
                    false, [&] {
-                       if (!QFileInfo(file).isFile())
+                       if (!platform::system::isFile(file))
                            return false;
                        const QString name = QFileInfo(newName.isEmpty() ? file : newName).fileName();
                        const QString target = RemoveTrailingBackslashes(folder) + QLatin1Char('/') + name;
-                       if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
-                           if (!overwrite || QFileInfo(target).isDir() || !QFile::remove(target))
+                       if (platform::system::existsOrIsLink(target)) {
+                           if (!overwrite || platform::system::isDir(target) ||
+                               ::unlink(platform::system::nativePath(target).constData()) != 0)
                                return false;
                        }
-                       return QFile::copy(file, target);
+                       return platform::system::copyFile(file, target);
                    });
 }
 
@@ -292,26 +320,30 @@ QString GetLongPath(const QString& path) {
 bool CreateFolderTree(const QString& path) {
     return guarded(QStringLiteral("durante la creazione della cartella ") + quoted(path), false, [&] {
         for (const QString& level : ListParentFolders(path)) {
-            if (!QFileInfo(level).exists())
-                QDir().mkdir(level);
+            if (!platform::system::existsOrIsLink(level))
+                ::mkdir(platform::system::nativePath(level).constData(), 0777);
         }
-        return QFileInfo(path).isDir();
+        return platform::system::isDir(path);
     });
 }
 
 qint64 GetFileSize64(const QString& path) {
-    return guarded(QStringLiteral("durante la ricerca della dimensione del file ") + quoted(path), qint64(-1),
-                   [&] {
-                       const QString name = QFileInfo(path).fileName().toUpper();
-                       if (!QFileInfo::exists(path) || path.contains(QStringLiteral("*.")) ||
-                           path.contains(QStringLiteral("?.")) || name == QStringLiteral("PAGEFILE.SYS") ||
-                           name == QStringLiteral("HIBERFIL.SYS"))
-                           return qint64(0);
-                       QFile file(path);
-                       if (!file.open(QIODevice::ReadOnly))
-                           return qint64(-1);
-                       return file.size();
-                   });
+    return guarded(
+        QStringLiteral("durante la ricerca della dimensione del file ") + quoted(path), qint64(-1), [&] {
+            const QString name = QFileInfo(path).fileName().toUpper();
+            if (!platform::system::isFile(path) && !platform::system::isDir(path))
+                return qint64(0);
+            if (path.contains(QStringLiteral("*.")) || path.contains(QStringLiteral("?.")) ||
+                name == QStringLiteral("PAGEFILE.SYS") || name == QStringLiteral("HIBERFIL.SYS"))
+                return qint64(0);
+            const int fd = ::open(platform::system::nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                return qint64(-1);
+            struct stat st {};
+            const bool known = ::fstat(fd, &st) == 0;
+            ::close(fd);
+            return known ? qint64(st.st_size) : qint64(-1);
+        });
 }
 
 QString FormatThousands(qint64 value) {
@@ -366,7 +398,7 @@ void SetInstallLanguage(const QString& languageFile, bool defaultFlag) {
         const QString target = RemoveTrailingBackslashes(folder) + QStringLiteral("/LangSetting.ini");
         if (!SaveTextFile(target, QStringLiteral("[Language]\r\nCurrentLanguage=") + name, false, true))
             MsgBox(QStringLiteral("Impossibile impostare come linguaggio di installazione ") + quoted(name),
-                   QStringLiteral("Selezione lingua"), 48);
+                   mbExclamation, QStringLiteral("Selezione lingua"));
     });
 }
 

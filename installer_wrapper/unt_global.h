@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/boxes.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -41,8 +43,20 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-int MsgBox(const QString& text, const QString& caption, int flags);
-void ShowError(const QString& step, const QString& message, int flags = 16,
+// The box flags: forms' values (forms::MsgBoxStyle) as plain numbers, so
+// that a call names this MsgBox and not forms::MsgBox, whose arguments
+// come in the same order.
+inline constexpr int mbYesNo = forms::vbYesNo;
+inline constexpr int mbCritical = forms::vbCritical;
+inline constexpr int mbQuestion = forms::vbQuestion;
+inline constexpr int mbExclamation = forms::vbExclamation;
+inline constexpr int mbInformation = forms::vbInformation;
+
+int MsgBox(const QString& text, int flags, const QString& caption = QString());
+// Whether a box of this run told of a failure (an error or warning box with
+// OK alone, ShowError's included): the program then ends with status 1.
+bool AnyFailureReported();
+void ShowError(const QString& step, const QString& message, int flags = mbCritical,
                const QString& opening = QString(), const QString& closing = QString(),
                const QString& lead = kLeadText);
 // The text and caption ShowError shows, for callers that must build them.

@@ -24,9 +24,12 @@ QString VersionText(const QString& fileVersion);
 QString EnginePath(const QString& systemFolder, const QString& versionText);
 
 QString GetSystemFolder();
-void RemoveByEngine(const QString& commandLine, const QString& versionText);
+// True when the engine started and nothing went wrong on the way.
+bool RemoveByEngine(const QString& commandLine, const QString& versionText);
 
 // The start: the version text comes from the program's own version block.
+// The program's status: 0 when the engine started with nothing to report,
+// 1 after any failure.
 int Main(const QStringList& arguments, const QString& ownFile);
 
 } // namespace Global

@@ -6,7 +6,9 @@
 // folder, end. Against cp of the same engine file. Prints min / median / max
 // over the rounds of both times, their ratio and the program's peak memory.
 // Targets: at 200 MB a ratio of at most 1.5 and a peak below the payload
-// plus 64 MB.
+// plus 64 MB. A second case puts the working folder on another file system
+// (BENCH_OTHER_FS, else /dev/shm), where the kernel cannot copy from file
+// to file; it is skipped with a line saying so when there is none.
 #include "bench/support/spread.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -59,6 +62,41 @@ Run run(const QString& program, const QStringList& args) {
     return r;
 }
 
+// Runs the package with its working folder in tmp, round by round, against
+// cp of the engine into the same folder; prints the spreads.
+bool measure(const std::string& label, const QString& package, const QString& engine, const QString& tmp,
+             int rounds) {
+    qputenv("TMPDIR", tmp.toLocal8Bit());
+    const QString log = qEnvironmentVariable("STAND_IN_ENGINE_LOG");
+    ::sync();
+    std::vector<double> ravokMs, cpMs, ratio, peakMb;
+    for (int r = 0; r < rounds; ++r) {
+        QFile::remove(log);
+        const Run ravok = run(package, {});
+        if (!ravok.ok || !QFile::exists(log) ||
+            !QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty()) {
+            std::fprintf(stderr, "%s, round %d: the program did not run the engine and clean up\n",
+                         label.c_str(), r + 1);
+            return false;
+        }
+        const QString copy = tmp + QStringLiteral("/copy");
+        const Run cp = run(QStringLiteral("/bin/cp"), {engine, copy});
+        QFile::remove(copy);
+        if (!cp.ok)
+            return false;
+        ravokMs.push_back(ravok.ms);
+        cpMs.push_back(cp.ms);
+        ratio.push_back(ravok.ms / cp.ms);
+        peakMb.push_back(ravok.peakMb);
+    }
+    std::printf("%s:\n", label.c_str());
+    bench::printSpread("Ravok ms", ravokMs, "ms");
+    bench::printSpread("cp ms", cpMs, "ms");
+    bench::printSpread("ratio", ratio, "");
+    bench::printSpread("Ravok peak memory", peakMb, "MB");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,42 +129,38 @@ int main(int argc, char** argv) {
     }
 
     // The program's surroundings, as the installer tests give it: its own
-    // temporary and runtime folders, the engine's log, no box shown.
-    const QString tmp = dir.filePath("tmp"), runtime = dir.filePath("run");
-    QDir().mkpath(tmp);
+    // runtime folder, the engine's log, no box shown.
+    const QString runtime = dir.filePath("run");
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("TMPDIR", tmp.toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     qputenv("STAND_IN_ENGINE_LOG", dir.filePath("engine.log").toLocal8Bit());
     qputenv("FORMS_NONINTERACTIVE", dir.filePath("boxes.log").toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::sync();
 
-    std::vector<double> ravokMs, cpMs, ratio, peakMb;
-    for (int r = 0; r < rounds; ++r) {
-        QFile::remove(dir.filePath("engine.log"));
-        const Run ravok = run(package, {});
-        if (!ravok.ok || !QFile::exists(dir.filePath("engine.log")) ||
-            !QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty()) {
-            std::fprintf(stderr, "round %d: the program did not run the engine and clean up\n", r + 1);
-            return 1;
-        }
-        const Run cp = run(QStringLiteral("/bin/cp"), {engine, dir.filePath("copy")});
-        if (!cp.ok)
-            return 1;
-        QFile::remove(dir.filePath("copy"));
-        ravokMs.push_back(ravok.ms);
-        cpMs.push_back(cp.ms);
-        ratio.push_back(ravok.ms / cp.ms);
-        peakMb.push_back(ravok.peakMb);
-    }
+    const QString tmp = dir.filePath("tmp");
+    QDir().mkpath(tmp);
     std::printf("whole Ravok program on a %lld MB package against cp, %d rounds (min / median / max; "
                 "targets: ratio <= 1.5, peak < %lld MB)\n",
                 megabytes, rounds, megabytes + 64);
-    bench::printSpread("Ravok ms", ravokMs, "ms");
-    bench::printSpread("cp ms", cpMs, "ms");
-    bench::printSpread("ratio", ratio, "");
-    bench::printSpread("Ravok peak memory", peakMb, "MB");
+    if (!measure("working folder beside the package", package, engine, tmp, rounds))
+        return 1;
+
+    // The working folder on another file system than the package, where the
+    // kernel cannot copy from file to file: BENCH_OTHER_FS, else /dev/shm.
+    const QString otherRoot = qEnvironmentVariable("BENCH_OTHER_FS", QStringLiteral("/dev/shm"));
+    QTemporaryDir other(otherRoot + QStringLiteral("/bench_ravok_XXXXXX"));
+    struct stat here {
+    }, there{};
+    if (!other.isValid() || ::stat(QFile::encodeName(package).constData(), &here) != 0 ||
+        ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev) {
+        std::printf("working folder on another file system: skipped, %s is not a writable folder on another "
+                    "file system than %s (set BENCH_OTHER_FS to one, e.g. a tmpfs)\n",
+                    qPrintable(otherRoot), qPrintable(dir.path()));
+        return 0;
+    }
+    if (!measure("working folder on another file system (" + otherRoot.toStdString() + ")", package, engine,
+                 other.path(), rounds))
+        return 1;
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/forms/widget_presenter.h"
 
+#include "platform/forms/box_text.h"
 #include "platform/forms/boxes.h"
 
 #include <QApplication>
@@ -44,12 +45,8 @@ QMessageBox::StandardButton buttonOf(int code) {
     }
 }
 
-// The programs end their lines with a carriage return alone, as their boxes
-// always took them; Qt breaks lines only at a line feed.
-QString shownText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
+QString shownText(const QString& text) {
+    return fittedBoxText(text, QApplication::font("QMessageBox"), boxTextWidth());
 }
 
 QString titleOr(const QString& title) {
@@ -95,7 +92,11 @@ BoxAnswer showChoice(const BoxRequest& request) {
 } // namespace
 
 void installWidgetPresenter() {
-    setPresenter([](const BoxRequest& request) {
+    setPresenter(widgetPresenter());
+}
+
+Presenter widgetPresenter() {
+    return [](const BoxRequest& request) {
         switch (request.kind) {
         case BoxKind::Input:
             return showInput(request);
@@ -105,7 +106,7 @@ void installWidgetPresenter() {
             break;
         }
         return showMessage(request);
-    });
+    };
 }
 
 } // namespace forms

@@ -1,4 +1,5 @@
 #include "platform/system/folders.h"
+#include "platform/system/native_path.h"
 
 #include <ftw.h>
 #include <sys/stat.h>
@@ -25,7 +26,7 @@ bool exists(const QByteArray& path, struct stat* st) {
 bool removeFolderTree(const QString& path) {
     if (path.isEmpty())
         return false;
-    const QByteArray native = path.toLocal8Bit();
+    const QByteArray native = nativePath(path);
     struct stat st {};
     if (!exists(native, &st))
         return true;
@@ -38,7 +39,7 @@ bool removeFolderTree(const QString& path) {
 bool ensurePrivateFolder(const QString& path) {
     if (path.isEmpty())
         return false;
-    const QByteArray native = path.toLocal8Bit();
+    const QByteArray native = nativePath(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st {};

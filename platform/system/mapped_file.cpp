@@ -1,4 +1,5 @@
 #include "platform/system/mapped_file.h"
+#include "platform/system/native_path.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -10,7 +11,7 @@
 namespace platform::system {
 
 MappedFile::MappedFile(const QString& path) {
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat st {};

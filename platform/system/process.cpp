@@ -1,4 +1,5 @@
 #include "platform/system/process.h"
+#include "platform/system/native_path.h"
 
 #include "platform/system/system_log.h"
 
@@ -29,9 +30,9 @@ pid_t spawn(const QString& program, const QStringList& arguments) {
         return -1;
     std::vector<QByteArray> storage;
     storage.reserve(size_t(arguments.size()) + 1);
-    storage.push_back(program.toLocal8Bit());
+    storage.push_back(nativePath(program));
     for (const QString& a : arguments)
-        storage.push_back(a.toLocal8Bit());
+        storage.push_back(nativePath(a));
     std::vector<char*> argv;
     for (QByteArray& s : storage)
         argv.push_back(s.data());

@@ -1,6 +1,10 @@
 #include "platform/system/version_block.h"
+#include "platform/system/native_path.h"
 
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -156,9 +160,14 @@ private:
 } // namespace
 
 std::optional<QByteArray> readVersionBlock(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened by its bytes: the name need not be UTF-8.
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return std::nullopt;
+    }
     return ElfReader(file).find(kVersionBlockSection);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/system/single_instance.h"
 #include "platform/system/version_block.h"
 #include "tests/desktop/pelmar_program.h"
+#include "tests/support/missing_display.h"
 #include "tests/support/other_user.h"
 
 #include <QDir>
@@ -160,4 +161,26 @@ TEST(PelmarProgram, CarriesItsVersionBlock) {
     const auto keys = platform::system::parseVersionBlock(*block);
     EXPECT_EQ(keys.value("ProductName"), "Pelmar");
     EXPECT_EQ(keys.value("ProductVersion").left(3), "1.2");
+}
+
+// No display at all, or one that names no running server: a line that says
+// so and status 1, where Qt alone would abort the process.
+TEST(PelmarProgram, WithoutADisplayItSaysSoAndEndsWithStatusOne) {
+    PelmarProgram pelmar;
+    for (const QString& display : {QString(), test_support::missingDisplay()}) {
+        QProcessEnvironment env = pelmar.environment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "FORMS_NONINTERACTIVE"})
+            env.remove(QLatin1String(name));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(pelmar.program());
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << qPrintable(display);
+        EXPECT_EQ(p.exitCode(), 1) << qPrintable(display);
+        EXPECT_TRUE(
+            QString::fromUtf8(p.readAllStandardError()).startsWith("Pelmar\nNessuno schermo disponibile"))
+            << qPrintable(display);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -47,6 +48,11 @@ public:
         server_.waitForFinished();
     }
     QString display() const { return display_; }
+    // The server goes away as a crashed or closed session's would.
+    void kill() {
+        server_.kill();
+        server_.waitForFinished();
+    }
 
     // The output of one xdotool command on this display.
     QString xdotool(const QStringList& args) const {
@@ -158,4 +164,44 @@ TEST_F(RavokDisplayTest, TheLanguageDialogIsAnsweredAndTheEngineRuns) {
     ASSERT_EQ(engineRuns().size(), 1);
     EXPECT_EQ(engineRuns().first()["langSetting"].toString(), "[Language]\r\nCurrentLanguage=english\r\n");
     EXPECT_EQ(under(tmp()).filter("RAVOK"), QStringList());
+}
+
+// A folder name of 300 characters in the box: the text is cut in the middle
+// of the name, the box stays within the 1024-pixel screen.
+TEST_F(RavokDisplayTest, ABoxWithAVeryLongNameStaysWithinTheScreen) {
+    ASSERT_FALSE(x.display().isEmpty()) << "no X server";
+    const QList<Window> shown = run(build({"--package-name", QString(300, u'n')}));
+    ASSERT_EQ(shown.size(), 2);
+    for (const Window& w : shown) {
+        EXPECT_GT(w.width, 0);
+        EXPECT_LE(w.width, 1024);
+    }
+    EXPECT_TRUE(engineRuns().isEmpty());
+}
+
+// The display goes away while a box is up: the box is written to standard
+// error and the program ends with status 1, not by a signal.
+TEST_F(RavokDisplayTest, ADisplayThatGoesAwayEndsTheRunWithStatusOne) {
+    ASSERT_FALSE(x.display().isEmpty()) << "no X server";
+    const QString plain = pkg("plain");
+    ASSERT_TRUE(QFile::copy(programPath("Ravok"), plain));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("TMPDIR", tmp());
+    env.remove("FORMS_NONINTERACTIVE");
+    QProcess ravok;
+    ravok.setProcessEnvironment(env);
+    ravok.start(plain);
+    QElapsedTimer clock;
+    clock.start();
+    while (x.xdotool({"search", "--onlyvisible", "--name", "."}).isEmpty() && clock.elapsed() < 30000)
+        QThread::msleep(50);
+    x.kill();
+    ASSERT_TRUE(ravok.waitForFinished(30000));
+    EXPECT_EQ(ravok.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ravok.exitCode(), 1);
+    EXPECT_TRUE(
+        QString::fromUtf8(ravok.readAllStandardError())
+            .contains("BraskInstaller VURedidor\nIl file autoestraente plain non contiene pacchetti"));
 }

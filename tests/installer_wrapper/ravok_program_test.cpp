@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -105,7 +106,7 @@ TEST_F(RavokProgramTest, ASecondCopyOfTheSameFileEndsWithItsMessage) {
     for (const auto& copy : copies) {
         SCOPED_TRACE(qPrintable(copy.path));
         QFile::remove(root.file("boxes.log"));
-        start(copy.path, {}, copy.env);
+        EXPECT_EQ(start(copy.path, {}, copy.env), 1);
         ASSERT_EQ(boxes().size(), 1);
         EXPECT_EQ(boxes().first()["text"].toString(),
                   copy.name + " già avviato. Impossibile avviarne una seconda istanza.");
@@ -129,7 +130,7 @@ TEST_F(RavokProgramTest, ACopyFromAnotherPathRunsBesideIt) {
 TEST_F(RavokProgramTest, APlainWrapperWithoutPackageEndsWithTheDamagedMessage) {
     const QString plain = pkg("Ravok");
     ASSERT_TRUE(QFile::copy(programPath("Ravok"), plain));
-    start(plain);
+    EXPECT_EQ(start(plain), 1);
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_TRUE(boxes().first()["text"].toString().startsWith(
         "Il file autoestraente Ravok non contiene pacchetti o è corrotto.\r\n\r\n"));
@@ -342,4 +343,27 @@ TEST_F(RavokProgramTest, ARunThatShowsNothingNeedsNoDisplay) {
     ASSERT_EQ(engineRuns().size(), 1);
     EXPECT_EQ(engineRuns().first()["langSetting"].toString(), "[Language]\r\nCurrentLanguage=italiano\r\n");
     EXPECT_EQ(under(tmp()).filter("RAVOK"), QStringList());
+}
+
+// The working folder on another file system than the package (a tmpfs):
+// the kernel cannot copy from file to file there, and the engine still
+// arrives whole.
+TEST_F(RavokProgramTest, AWorkingFolderOnAnotherFileSystemGetsTheWholeEngine) {
+    QTemporaryDir other(QStringLiteral("/dev/shm/ravok_test_XXXXXX"));
+    struct stat here {
+    }, there{};
+    if (!other.isValid() || ::stat(QFile::encodeName(root.path()).constData(), &here) != 0 ||
+        ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no writable /dev/shm on another file system than the test folder";
+    const QString path = build();
+    QProcessEnvironment env = environment();
+    env.insert("TMPDIR", other.path());
+    EXPECT_EQ(start(path, {}, env), 0);
+    ASSERT_EQ(engineRuns().size(), 1);
+    qint64 engineSize = -1;
+    for (const auto& f : engineRuns().first()["files"].toArray())
+        if (f.toObject()["name"].toString() == "RAVOKstand-in-engine")
+            engineSize = f.toObject()["size"].toInteger();
+    EXPECT_EQ(engineSize, QFileInfo(programPath("stand-in-engine")).size());
+    EXPECT_EQ(under(other.path()), QStringList());
 }

@@ -58,9 +58,9 @@ TEST_F(GlobalTest, TheErrorTextEndsWithOneFullStopAndCarriesOpeningAndClosing) {
 }
 
 TEST_F(GlobalTest, AnEmptyCaptionBecomesTheApplicationTitle) {
-    MsgBox("t", "", 48);
+    MsgBox("t", mbExclamation, "");
     EXPECT_EQ(boxes.last().title, "App");
-    MsgBox("t", "Mio", 64);
+    MsgBox("t", mbInformation, "Mio");
     EXPECT_EQ(boxes.last().title, "Mio");
 }
 

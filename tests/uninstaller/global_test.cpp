@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 QString programPath(const char* name) {
@@ -178,4 +184,77 @@ TEST_F(UninstallerTest, TheProgramLooksForTheEngineOfItsOwnVersion) {
     const QJsonObject box = QJsonDocument::fromJson(log.readAll().trimmed()).object();
     EXPECT_EQ(box["text"].toString(), kIllegal);
     EXPECT_EQ(box["title"].toString(), "Uninstall failed");
+}
+
+TEST_F(UninstallerTest, TheResultSaysWhetherTheEngineStarted) {
+    installEngine("4.81");
+    EXPECT_TRUE(Global::RemoveByEngine(script("remove.ini"), "4.81"));
+    EXPECT_FALSE(Global::RemoveByEngine(QString(), "4.81"));
+    EXPECT_FALSE(Global::RemoveByEngine(script("remove.ini"), "4.80"));
+}
+
+// With no display at all the program still works: its window is never
+// shown, and a failure is written to standard error with status 1.
+TEST_F(UninstallerTest, WithoutADisplayItStartsTheEngineOrSaysWhyNotWithStatusOne) {
+    installEngine("1.20");
+    const QString path = script("remove me.ini");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"FORMS_NONINTERACTIVE", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(name);
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString error;
+    } cases[] = {
+        {{path}, 0, QString()},
+        {{}, 1, "Uninstall failed\nIllegal command line: uninstall script not found. \n"},
+        {{dir.file("missing.ini")}, 1, "Uninstall failed\nIllegal command line"},
+    };
+    for (const Case& c : cases) {
+        QProcess uninstaller;
+        uninstaller.setProcessEnvironment(env);
+        uninstaller.start(programPath("BraskUninstaller"), c.arguments);
+        ASSERT_TRUE(uninstaller.waitForFinished(30000));
+        EXPECT_EQ(uninstaller.exitStatus(), QProcess::NormalExit) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(uninstaller.exitCode(), c.status) << qPrintable(c.arguments.join(' '));
+        const QString error = QString::fromUtf8(uninstaller.readAllStandardError());
+        if (c.error.isEmpty())
+            EXPECT_EQ(error, QString());
+        else
+            EXPECT_TRUE(error.startsWith(c.error)) << qPrintable(error);
+    }
+    EXPECT_EQ(engineArguments(), QStringList({"remove", path}));
+}
+
+// A script whose name is not UTF-8 reaches the engine as the same bytes.
+TEST_F(UninstallerTest, AScriptNamedInLatin1IsFoundAndPassedAsItsBytes) {
+    installEngine("1.20");
+    const QByteArray name = QFile::encodeName(dir.path()) + "/rimozione-\xE8.ini";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QByteArray log = QFile::encodeName(dir.file("args.log"));
+    const QByteArray engine =
+        QFile::encodeName(dir.file("system/BraskInstallerUninstallerSystem/1.20/Setup"));
+    QFile::remove(QFile::decodeName(engine));
+    {
+        QFile f(QFile::decodeName(engine));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$ARGS_LOG\"\n");
+    }
+    ASSERT_EQ(::chmod(engine.constData(), 0700), 0);
+    ::setenv("ARGS_LOG", log.constData(), 1);
+    pid_t pid = 0;
+    const QByteArray program = QFile::encodeName(programPath("BraskUninstaller"));
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(name.constData()), nullptr};
+    ASSERT_EQ(::posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::unsetenv("ARGS_LOG");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QFile args(QFile::decodeName(log));
+    for (int i = 0; i < 200 && args.size() == 0; ++i)
+        QThread::msleep(25);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(args.readAll(), "remove\n" + name + "\n");
 }

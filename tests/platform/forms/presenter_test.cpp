@@ -1,5 +1,7 @@
+#include "platform/forms/box_text.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/button_keys.h"
+#include "platform/forms/display.h"
 #include "platform/forms/italian_texts.h"
 #include "platform/forms/named_button.h"
 #include "platform/forms/widget_presenter.h"
@@ -10,12 +12,15 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace forms;
 
@@ -106,4 +111,53 @@ TEST(ButtonKeys, EnterPressesTheFocusedButtonOnlyInAnyWindow) {
         QTest::keyClick(window.get(), Qt::Key_Return);
         EXPECT_EQ(secondClicks, 2);
     }
+}
+
+// A word wider than the room (a long path) is cut in its middle; words that
+// fit, line breaks and the blanks between stay as they were.
+TEST(WidgetBoxes, AWordTooWideIsCutInItsMiddleAndTheRestStays) {
+    const QFont font = QApplication::font("QMessageBox");
+    const QString path = "/tmp/Setup " + QString(300, u'n') + "_RAVOK_WrappedFile";
+    const QString text = "Impossibile creare la cartella " + path + "\r\n\r\nImpossibile continuare.";
+    const QString shown = fittedBoxText(text, font, 300);
+    const QStringList words = shown.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    for (const QString& word : words)
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(word), 300) << qPrintable(word);
+    EXPECT_TRUE(shown.startsWith("Impossibile creare la cartella /tmp/Setup nnn"));
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_TRUE(shown.endsWith("_WrappedFile\n\nImpossibile continuare.")) << qPrintable(shown);
+    EXPECT_EQ(fittedBoxText("Si sono verificati errori.\r\nFine", font, 300),
+              "Si sono verificati errori.\nFine");
+}
+
+// Without a display a box is written to standard error, title then text,
+// and answered with its default; a choice comes back cancelled.
+TEST(UnseenBoxes, WithoutWindowsABoxGoesToStandardError) {
+    EXPECT_EXIT(
+        {
+            setPresenter(
+                presenterOrReport([] { return false; }, [](const BoxRequest&) { return BoxAnswer{}; }));
+            const int answer = MsgBox("Prima riga\r\nSeconda riga", vbYesNo | vbDefaultButton2, "Titolo");
+            const int chosen = Choose("Scegliere:", {"ENGLISH", "ITALIANO"}, 0, "Lingua");
+            std::exit(answer == vbNo && chosen == -1 && anyBoxUnseen() ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3),
+        "^Titolo\nPrima riga\nSeconda riga\n\nLingua\nScegliere:\n  ENGLISH\n  ITALIANO\n");
+}
+
+// Qt giving up on the display once the look for one passed (it would
+// abort): the box on its way is said and the program ends with status 1.
+TEST(UnseenBoxes, AFatalStartOfTheWindowsSaysTheBoxAndEndsWithStatusOne) {
+    EXPECT_EXIT(
+        {
+            setPresenter(presenterOrReport(
+                [] {
+                    qFatal("could not connect to display");
+                    return true;
+                },
+                [](const BoxRequest&) { return BoxAnswer{}; }));
+            MsgBox("Il file non contiene pacchetti.", vbCritical, "Titolo");
+        },
+        ::testing::ExitedWithCode(1),
+        "could not connect to display\nTitolo\nIl file non contiene pacchetti.\n");
 }
