@@ -92,11 +92,6 @@ void Desktop::setPaneVisible(Pane p, bool visible) {
     emit changed();
 }
 
-void Desktop::setSendEnabled(bool on) {
-    sendEnabled_ = on;
-    emit changed();
-}
-
 void Desktop::setRefreshEnabled(bool on) {
     refreshEnabled_ = on;
     emit changed();
