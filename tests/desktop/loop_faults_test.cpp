@@ -62,18 +62,20 @@ protected:
     }
     void outbox(int n) {
         for (int i = 1; i <= n; ++i)
-            exec(dir.file("DBSMS.MDB"),
-                 QStringLiteral("INSERT INTO MESSAGGI (DATA, DESTINATARIO, CELLULARE, TESTO, MITTENTE, TIPO, "
-                                "TIPOINVIO) VALUES ('2024-03-05 10:00:00', 'Rossi', '+39333000000%1', 'Ciao', "
-                                "'Studio', 1, 0)")
-                     .arg(i));
+            exec(
+                dir.file("DBSMS.MDB"),
+                QStringLiteral("INSERT INTO MESSAGGI (DATA, DESTINATARIO, CELLULARE, TESTO, MITTENTE, TIPO, "
+                               "TIPOINVIO) VALUES ('2024-03-05 10:00:00', 'Rossi', '+39333000000%1', 'Ciao', "
+                               "'Studio', 1, 0)")
+                    .arg(i));
     }
     void sent(int n) {
         for (int i = 1; i <= n; ++i) {
             exec(dir.file("DBSMS.MDB"),
-                 QStringLiteral("INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, TIPO, NOTIFICA, STATO, IDINVIO) "
-                                "VALUES ('2024-03-05 10:00:00', '+39333000000%1', 'Ciao', 2, 0, 'Inviato', "
-                                "'ORD1')")
+                 QStringLiteral(
+                     "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, TIPO, NOTIFICA, STATO, IDINVIO) "
+                     "VALUES ('2024-03-05 10:00:00', '+39333000000%1', 'Ciao', 2, 0, 'Inviato', "
+                     "'ORD1')")
                      .arg(i));
             gw.s->reports.insert(QStringLiteral("+39333000000%1").arg(i), 3);
         }
@@ -141,9 +143,10 @@ TEST_F(LoopFaults, AFailedWriteStopsTheSendWithTheBoxOfWhatMayHaveGone) {
                            "Invio interrotto.")
              .arg(file)},
         {2, 1, QVariant(13),
-         QString::fromUtf8("Impossibile scrivere nel database %1.\rL'ultimo messaggio potrebbe essere stato "
-                           "inviato, ma non è stato spostato nella cartella Inviata: resta in uscita con errore "
-                           "13.\r\rInvio interrotto.")
+         QString::fromUtf8(
+             "Impossibile scrivere nel database %1.\rL'ultimo messaggio potrebbe essere stato "
+             "inviato, ma non è stato spostato nella cartella Inviata: resta in uscita con errore "
+             "13.\r\rInvio interrotto.")
              .arg(file)},
     };
     for (const Case& c : cases) {
@@ -214,14 +217,15 @@ namespace {
 // A copy of a stand-in object that answers every member as the original
 // does (which records the call), except one, which raises.
 std::shared_ptr<FakeObject> failingIn(const std::shared_ptr<automation::DispatchObject>& original, int dispid,
-                                      InvokeKind kind, std::function<Variant(const automation::Args&)> replace = {}) {
+                                      InvokeKind kind,
+                                      std::function<Variant(const automation::Args&)> replace = {}) {
     auto copy = FakeObject::make(original->className(), std::make_shared<QList<FakeObject::Call>>());
     for (const automation::MemberInfo& m : original->typeInfo().members) {
         if (m.dispid == dispid && m.kind == kind) {
-            copy->on(m.dispid, m.kind,
-                     replace ? replace : [](const automation::Args&) -> Variant {
-                         throw automation::AutomationError::runtime(5);
-                     });
+            copy->on(
+                m.dispid, m.kind, replace ? replace : [](const automation::Args&) -> Variant {
+                    throw automation::AutomationError::runtime(5);
+                });
             continue;
         }
         const int id = m.dispid;
@@ -250,19 +254,20 @@ TEST_F(LoopFaults, AfterTheSendOnlyAForwardedMessageOutlivesAFailure) {
         {"refused, clear fails", -1, sendQueue::Clear, true},
     };
     desk->setPaths();
-    exec(module1().PATH_DBSMS, "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, MITTENTE, TIPO, TIPOINVIO) VALUES "
-                               "('2024-03-05 10:00:00', '+393331234567', 'Ciao', 'Pelmar', 1, 0)");
+    exec(module1().PATH_DBSMS,
+         "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, MITTENTE, TIPO, TIPOINVIO) VALUES "
+         "('2024-03-05 10:00:00', '+393331234567', 'Ciao', 'Pelmar', 1, 0)");
     bind(desk->MSG, module1().PATH_DBSMS, "SELECT * FROM MESSAGGI WHERE TIPO=1");
     const auto queue = gw.control->invoke(ctl::MessagesToSend, InvokeKind::PropertyGet).toObject();
     for (const Case& c : cases) {
         *gw.s = FakeGateway::State();
         gw.s->statusAfterSend = c.status;
         gw.s->countForward = c.status == 3 ? 1 : 0;
-        const auto brokenQueue = failingIn(queue, c.failing, c.failing == sendQueue::Clear
-                                                                          ? InvokeKind::Method
-                                                                          : InvokeKind::PropertyGet);
-        const auto control = failingIn(gw.control, ctl::MessagesToSend, InvokeKind::PropertyGet,
-                                       [brokenQueue](const automation::Args&) { return Variant::object(brokenQueue); });
+        const auto brokenQueue = failingIn(
+            queue, c.failing, c.failing == sendQueue::Clear ? InvokeKind::Method : InvokeKind::PropertyGet);
+        const auto control =
+            failingIn(gw.control, ctl::MessagesToSend, InvokeKind::PropertyGet,
+                      [brokenQueue](const automation::Args&) { return Variant::object(brokenQueue); });
         desk = std::make_unique<Desktop>(dir.path());
         desk->setPaths();
         desk->controlFactory = [control] { return control; };

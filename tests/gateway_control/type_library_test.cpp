@@ -44,7 +44,10 @@ struct Interface {
 
 std::string describe(const QString& name, InvokeKind kind, automation::DispId id) {
     const char* k = kind == G ? "get" : kind == P ? "put" : "method";
-    return QStringLiteral("%1 %2 0x%3").arg(name, QLatin1String(k)).arg(uint32_t(id), 8, 16, QChar(u'0')).toStdString();
+    return QStringLiteral("%1 %2 0x%3")
+        .arg(name, QLatin1String(k))
+        .arg(uint32_t(id), 8, 16, QChar(u'0'))
+        .toStdString();
 }
 
 } // namespace
@@ -56,24 +59,42 @@ TEST(TypeLibrary, EveryMemberHasItsSlotAndDispatchNumber) {
         {"OrvantaActiveX",
          "_OrvantaActiveX",
          [] { return OrvantaActiveX::create(); },
-         {{"LastRespose", G, 0x68030014},      {"LastRequest", G, 0x68030013},
-          {"Version", G, 0x68030012},          {"ErrDescription", G, 0x68030011},
-          {"ErrCode", G, 0x68030010},          {"EncryptSSL", P, 0x6803000F},
-          {"EncryptSSL", G, 0x6803000F},       {"TestMode", G, 0x6803000E},
-          {"TestMode", P, 0x6803000E},         {"UserName", P, 0},
-          {"UserName", G, 0},                  {"Password", P, 0x6803000D},
-          {"Password", G, 0x6803000D},         {"AutomaticProxy", G, 0x6803000C},
-          {"AutomaticProxy", P, 0x6803000C},   {"Proxy", P, 0x6803000B},
-          {"Proxy", G, 0x6803000B},            {"ProxyPort", P, 0x6803000A},
-          {"ProxyPort", G, 0x6803000A},        {"ProxyUsername", P, 0x68030009},
-          {"ProxyUsername", G, 0x68030009},    {"ProxyPassword", P, 0x68030008},
-          {"ProxyPassword", G, 0x68030008},    {"ZMRcode", P, 0x68030007},
-          {"ZMRcode", G, 0x68030007},          {"NotifyServer", G, 0x68030006},
-          {"NotifyUser", G, 0x68030005},       {"ForeignCountry", G, 0x68030004},
-          {"ShowAboutBox", M, 0x6003001D},     {"DelMessage", M, 0x6003001E},
-          {"GetCredit", M, 0x60030020},        {"TestConnection", M, 0x60030021},
-          {"MessagesToSend", G, 0x68030003},   {"MessagesToNotify", G, 0x68030002},
-          {"ReceptionKeys", G, 0x68030001},    {"FillReceptionKeys", M, 0x60030022}}},
+         {{"LastRespose", G, 0x68030014},
+          {"LastRequest", G, 0x68030013},
+          {"Version", G, 0x68030012},
+          {"ErrDescription", G, 0x68030011},
+          {"ErrCode", G, 0x68030010},
+          {"EncryptSSL", P, 0x6803000F},
+          {"EncryptSSL", G, 0x6803000F},
+          {"TestMode", G, 0x6803000E},
+          {"TestMode", P, 0x6803000E},
+          {"UserName", P, 0},
+          {"UserName", G, 0},
+          {"Password", P, 0x6803000D},
+          {"Password", G, 0x6803000D},
+          {"AutomaticProxy", G, 0x6803000C},
+          {"AutomaticProxy", P, 0x6803000C},
+          {"Proxy", P, 0x6803000B},
+          {"Proxy", G, 0x6803000B},
+          {"ProxyPort", P, 0x6803000A},
+          {"ProxyPort", G, 0x6803000A},
+          {"ProxyUsername", P, 0x68030009},
+          {"ProxyUsername", G, 0x68030009},
+          {"ProxyPassword", P, 0x68030008},
+          {"ProxyPassword", G, 0x68030008},
+          {"ZMRcode", P, 0x68030007},
+          {"ZMRcode", G, 0x68030007},
+          {"NotifyServer", G, 0x68030006},
+          {"NotifyUser", G, 0x68030005},
+          {"ForeignCountry", G, 0x68030004},
+          {"ShowAboutBox", M, 0x6003001D},
+          {"DelMessage", M, 0x6003001E},
+          {"GetCredit", M, 0x60030020},
+          {"TestConnection", M, 0x60030021},
+          {"MessagesToSend", G, 0x68030003},
+          {"MessagesToNotify", G, 0x68030002},
+          {"ReceptionKeys", G, 0x68030001},
+          {"FillReceptionKeys", M, 0x60030022}}},
         {"QuorSendMessages",
          "_QuorSendMessages",
          [] { return QuorSendMessages::create(); },
@@ -133,7 +154,10 @@ TEST(TypeLibrary, EveryMemberHasItsSlotAndDispatchNumber) {
         {"QuorNotifiedMessage",
          "_QuorNotifiedMessage",
          [] { return QuorNotifiedMessage::create(); },
-         {{"PhoneGsm", G, 0}, {"DateTime", G, 0x68030002}, {"ReasonCode", G, 0x68030001}, {"Status", G, 0x68030000}}},
+         {{"PhoneGsm", G, 0},
+          {"DateTime", G, 0x68030002},
+          {"ReasonCode", G, 0x68030001},
+          {"Status", G, 0x68030000}}},
         {"QuorReceptionKeys",
          "_QuorReceptionKeys",
          [] { return QuorReceptionKeys::create(); },
@@ -274,7 +298,8 @@ TEST(TypeLibrary, EnumerationsHoldTheirValuesInLibraryOrder) {
         ASSERT_EQ(library[e].constants.size(), qsizetype(want.constants.size())) << want.name;
         for (size_t c = 0; c < want.constants.size(); ++c) {
             EXPECT_STREQ(library[e].constants[qsizetype(c)].name, want.constants[c].name) << want.name;
-            EXPECT_EQ(library[e].constants[qsizetype(c)].value, want.constants[c].value) << want.constants[c].name;
+            EXPECT_EQ(library[e].constants[qsizetype(c)].value, want.constants[c].value)
+                << want.constants[c].name;
             EXPECT_EQ(want.constants[c].compiled, want.constants[c].value) << want.constants[c].name;
         }
     }

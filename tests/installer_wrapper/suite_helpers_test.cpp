@@ -44,9 +44,12 @@ TEST(SuiteHelpers, FormatThousandsUsesTheRegionalSeparatorAndNoDecimals) {
     forms::ScriptedBoxes boxes;
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    const std::pair<qint64, const char*> cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1.000"}, {1234567, "1.234.567"}, {-1234567, "-1.234.567"},
-        {9223372036854775807LL, "9.223.372.036.854.775.807"}};
+    const std::pair<qint64, const char*> cases[] = {{0, "0"},
+                                                    {999, "999"},
+                                                    {1000, "1.000"},
+                                                    {1234567, "1.234.567"},
+                                                    {-1234567, "-1.234.567"},
+                                                    {9223372036854775807LL, "9.223.372.036.854.775.807"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(FormatThousands(value), QLatin1String(text)) << value;
     QLocale::setDefault(before);
@@ -95,7 +98,8 @@ TEST(SuiteHelpers, GetLocalVersionsNamesFoundAndMissingTools) {
     EXPECT_EQ(GetLocalVersions(ToolWrapper | ToolEngine), " - non trovati: Ravok, Setup");
     EXPECT_EQ(GetLocalVersions(0), "");
     {
-        const FileBesideTheProgram wrapper(folder + QStringLiteral("/Ravok"), contentOf(programPath("Ravok")));
+        const FileBesideTheProgram wrapper(folder + QStringLiteral("/Ravok"),
+                                           contentOf(programPath("Ravok")));
         EXPECT_EQ(GetLocalVersions(ToolWrapper), "Ravok 1.2.0.0");
         EXPECT_EQ(GetLocalVersions(ToolSuite | ToolWrapper | ToolEngine),
                   "Ravok 1.2.0.0 - non trovati: BraskInstaller, Setup");

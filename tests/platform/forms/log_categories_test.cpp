@@ -23,11 +23,16 @@ TEST(LogCategories, WarningsOnDebugOffUntilARuleTurnsItOn) {
         std::function<const QLoggingCategory&()> category;
     };
     const Case cases[] = {
-        {"pelmar.desktop", lcDesktop},     {"pelmar.addressbook", lcAddressBook},
-        {"pelmar.gateway", lcGateway},     {"pelmar.net", lcNet},
-        {"pelmar.jet", lcJet},             {"pelmar.forms", lcForms},
-        {"pelmar.system", lcSystem},       {"pelmar.installer", lcInstaller},
-        {"pelmar.uninstaller", lcUninstaller}, {"pelmar.tools", lcTools},
+        {"pelmar.desktop", lcDesktop},
+        {"pelmar.addressbook", lcAddressBook},
+        {"pelmar.gateway", lcGateway},
+        {"pelmar.net", lcNet},
+        {"pelmar.jet", lcJet},
+        {"pelmar.forms", lcForms},
+        {"pelmar.system", lcSystem},
+        {"pelmar.installer", lcInstaller},
+        {"pelmar.uninstaller", lcUninstaller},
+        {"pelmar.tools", lcTools},
     };
     for (const Case& c : cases) {
         const QLoggingCategory& category = c.category();
