@@ -60,8 +60,9 @@ TEST_F(MessageTexts, AnUnforeseenExtractionFailureClosesWithTheDamagedPackageTex
     EXPECT_FALSE(form->ExtractPackage(path, 0, form->WorkFolder));
     ASSERT_EQ(boxes.count(), 1);
     const QString text = boxes.last().text;
-    const QString opening = kEnd + "\r\n\r\nSi è verificato il seguente errore durante l'estrazione del pacchetto "
-                                   "dal file \"setup\":\r\n";
+    const QString opening = kEnd +
+                            "\r\n\r\nSi è verificato il seguente errore durante l'estrazione del pacchetto "
+                            "dal file \"setup\":\r\n";
     EXPECT_TRUE(text.startsWith(opening)) << text.toStdString();
     EXPECT_TRUE(text.endsWith(".\r\n\r\n" + kDamagedSetup)) << text.toStdString();
     EXPECT_EQ(boxes.last().title, kApplicationTitle + " - Errore critico");
@@ -73,12 +74,13 @@ TEST_F(MessageTexts, ALibraryThatCannotBeWrittenNamesItsPathAndTheRemedy) {
     auto form = formFor(path);
     EXPECT_FALSE(form->ExtractPackage(path, 0, form->WorkFolder));
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().text,
-              QString::fromUtf8("Non è stato possibile creare il supporto run-time necessario a BraskInstaller. "
-                                "BraskInstaller potrebbe non venire eseguito correttamente su questo sistema."
-                                "\r\n\r\nVerificare che il file \"") +
-                  form->LibraryPath +
-                  "\" non sia attualmente in uso e di disporre dei privilegi di amministratore.\r\n\r\n" + kEnd);
+    EXPECT_EQ(
+        boxes.last().text,
+        QString::fromUtf8("Non è stato possibile creare il supporto run-time necessario a BraskInstaller. "
+                          "BraskInstaller potrebbe non venire eseguito correttamente su questo sistema."
+                          "\r\n\r\nVerificare che il file \"") +
+            form->LibraryPath +
+            "\" non sia attualmente in uso e di disporre dei privilegi di amministratore.\r\n\r\n" + kEnd);
     EXPECT_EQ(boxes.last().flags, 16);
 }
 
@@ -97,9 +99,9 @@ TEST_F(MessageTexts, AHelperThatCannotBeCopiedNamesTheThreePlaces) {
     ASSERT_EQ(::symlink("/nonexistent/target", pkg("broken.dll").toLocal8Bit().constData()), 0);
     auto form = run(build());
     ASSERT_GE(boxes.count(), 2);
-    EXPECT_EQ(beforeLast().text, "Impossibile copiare alcuni file di ausilio essenziali per \"" + form->EnginePath +
-                                     "\" da \"" + form->RootPath + "\" a \"" + form->WrapFolder +
-                                     "\".\r\n\"Esecuzione terminata.");
+    EXPECT_EQ(beforeLast().text, "Impossibile copiare alcuni file di ausilio essenziali per \"" +
+                                     form->EnginePath + "\" da \"" + form->RootPath + "\" a \"" +
+                                     form->WrapFolder + "\".\r\n\"Esecuzione terminata.");
     EXPECT_EQ(boxes.last().text, "Si sono verificati errori. Processo di installazione fallito.");
 }
 
@@ -107,8 +109,8 @@ TEST_F(MessageTexts, AnEngineThatCannotStartIsNamed) {
     writeFile(root.file("not-a-program"), "just text");
     auto form = run(build({"--engine", root.file("not-a-program")}));
     ASSERT_GE(boxes.count(), 2);
-    EXPECT_EQ(beforeLast().text,
-              "Esecuzione del file di avvio dell'installazione \"" + form->EnginePath + "\" fallita.\r\n" + kEnd);
+    EXPECT_EQ(beforeLast().text, "Esecuzione del file di avvio dell'installazione \"" + form->EnginePath +
+                                     "\" fallita.\r\n" + kEnd);
     EXPECT_EQ(boxes.last().text, "Si sono verificati errori. Processo di installazione fallito.");
 }
 
@@ -118,7 +120,8 @@ TEST_F(MessageTexts, ReplacingATextFileAsksWithItsPath) {
     boxes.answer(forms::vbNo);
     EXPECT_FALSE(untGlobal::SaveTextFile(path, "new", true, true));
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().text, QString::fromUtf8("Il file \"") + path + QString::fromUtf8("\" esiste già. Sovrascriverlo?"));
+    EXPECT_EQ(boxes.last().text,
+              QString::fromUtf8("Il file \"") + path + QString::fromUtf8("\" esiste già. Sovrascriverlo?"));
     EXPECT_EQ(boxes.last().title, "Conferma sovrascrittura");
     EXPECT_EQ(boxes.last().flags, 4 + 48);
 }
