@@ -4,6 +4,7 @@
 #include "platform/forms/scripted_boxes.h"
 #include "tests/installer_wrapper/package_fixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -124,4 +125,18 @@ TEST_F(MessageTexts, ReplacingATextFileAsksWithItsPath) {
               QString::fromUtf8("Il file \"") + path + QString::fromUtf8("\" esiste già. Sovrascriverlo?"));
     EXPECT_EQ(boxes.last().title, "Conferma sovrascrittura");
     EXPECT_EQ(boxes.last().flags, 4 + 48);
+}
+
+// A file that cannot be read whole (here a folder in its place).
+TEST_F(MessageTexts, AFileThatCannotBeReadWholeIsNamed) {
+    const QString path = root.file("setup");
+    ASSERT_TRUE(QDir().mkpath(path));
+    TFormMain form(path);
+    form.FormCreate();
+    EXPECT_FALSE(form.ExtractPackage(path, 1, QString()));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text,
+              "Fallimento tentando di leggere tutto il contenuto del file setup\r\n\r\n" + kEnd);
+    EXPECT_EQ(boxes.last().title, kApplicationTitle);
+    EXPECT_EQ(boxes.last().flags, 16);
 }
