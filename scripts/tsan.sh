@@ -13,8 +13,10 @@ if [ -z "${TSAN_FIXED_LAYOUT:-}" ] && command -v setarch > /dev/null &&
   exec setarch "$(uname -m)" -R bash "${BASH_SOURCE[0]}" "$@"
 fi
 
+# Before setup.sh, which takes build/ when nothing else is named.
+BUILD_DIR="${BUILD_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-tsan}"
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-export BUILD_DIR="${BUILD_DIR:-$ROOT/build-tsan}" SANITIZE_THREAD=ON BUILD_BENCHMARKS=OFF
+export BUILD_DIR SANITIZE_THREAD=ON BUILD_BENCHMARKS=OFF
 export WARNINGS_AS_ERRORS="${WARNINGS_AS_ERRORS:-ON}" BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 export BUILD_TARGET=tsan_tests
 install_packages
