@@ -114,11 +114,6 @@ void Desktop::setPaneVisible(Pane p, bool visible) {
     notifyChanged();
 }
 
-void Desktop::setSendEnabled(bool on) {
-    sendEnabled_ = on;
-    notifyChanged();
-}
-
 void Desktop::setRefreshEnabled(bool on) {
     refreshEnabled_ = on;
     notifyChanged();

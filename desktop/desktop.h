@@ -57,7 +57,6 @@ public:
     // MyButton2 "Invia" and MyButton4 "Verifica la notifica".
     bool sendEnabled() const { return sendEnabled_; }
     bool refreshEnabled() const { return refreshEnabled_; }
-    void setSendEnabled(bool on);
     void setRefreshEnabled(bool on);
 
     // Slots for the windows other parts of the program fill in. The start-up

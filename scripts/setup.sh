@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shared by test.sh and demo.sh: installs every package the build, the tests
 # and the demo need on a fresh Debian 12 machine (as root), then configures
-# and builds. Set SKIP_INSTALL=1 to leave the packages alone.
+# and builds. Set SKIP_INSTALL=1 to leave the packages alone, BUILD_TARGET to
+# build one target only.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -37,6 +38,8 @@ configure_and_build() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja \
     -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
     -DSANITIZE="$SANITIZE" \
+    -DSANITIZE_THREAD="${SANITIZE_THREAD:-OFF}" \
+    -DWARNINGS_AS_ERRORS="${WARNINGS_AS_ERRORS:-OFF}" \
     -DBUILD_BENCHMARKS="${BUILD_BENCHMARKS:-ON}"
-  cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+  cmake --build "$BUILD_DIR" --parallel "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }

@@ -40,7 +40,9 @@ void frmMain::Timer_Timer() {
 }
 
 void frmMain::ToggleLabel2() {
-    Label2->setVisible(!Label2->isVisible());
+    // The label's own setting, not whether it shows: the window itself is
+    // never shown, so the label never shows either.
+    Label2->setVisible(Label2->isHidden());
 }
 
 void frmMain::stopTimer() {

@@ -246,32 +246,4 @@ bool Variant::operator==(const Variant& other) const {
     }
 }
 
-QString Variant::kindName(Kind kind) {
-    switch (kind) {
-    case Kind::Empty:
-        return QStringLiteral("Empty");
-    case Kind::Null:
-        return QStringLiteral("Null");
-    case Kind::Integer:
-        return QStringLiteral("Integer");
-    case Kind::Long:
-        return QStringLiteral("Long");
-    case Kind::Double:
-        return QStringLiteral("Double");
-    case Kind::Date:
-        return QStringLiteral("Date");
-    case Kind::String:
-        return QStringLiteral("String");
-    case Kind::Boolean:
-        return QStringLiteral("Boolean");
-    case Kind::Object:
-        return QStringLiteral("Object");
-    case Kind::ByRef:
-        return QStringLiteral("ByRef");
-    case Kind::Collection:
-        return QStringLiteral("Collection");
-    }
-    return QString();
-}
-
 } // namespace automation

@@ -63,8 +63,6 @@ public:
     bool operator==(const Variant& other) const;
     bool operator!=(const Variant& other) const { return !(*this == other); }
 
-    static QString kindName(Kind kind);
-
 private:
     Kind kind_ = Kind::Empty;
     QVariant value_;

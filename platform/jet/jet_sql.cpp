@@ -172,7 +172,7 @@ QString dateLiteral(const QDate& date) {
 
 namespace {
 
-enum class Tok { Space, Word, Quoted, String, Number, Symbol };
+enum class Tok { Space, Word, Quoted, String, Number, Symbol, Boolean };
 
 struct Token {
     Tok kind;
@@ -198,6 +198,51 @@ QString translateDate(const QString& inside, const QString& sql) {
             return u'\'' + dateToStorage(dt) + u'\'';
     }
     syntaxError(QStringLiteral("invalid date literal #%1#").arg(inside), sql);
+}
+
+bool isEquality(const Token& t) {
+    return t.kind == Tok::Symbol && (t.text == u"=" || t.text == u"<>");
+}
+
+// The next (step 1) or previous (step -1) token that is not blank, or -1.
+qsizetype solidNeighbour(const std::vector<Token>& tokens, qsizetype from, int step) {
+    for (qsizetype k = from + step; k >= 0 && k < qsizetype(tokens.size()); k += step)
+        if (tokens[size_t(k)].kind != Tok::Space)
+            return k;
+    return -1;
+}
+
+// A Yes/No field holds 0 for false and any other value for true: another
+// program writing the file stores Jet's -1, this one 1. So "= TRUE" becomes
+// "<> 0" and "<> TRUE" becomes "= 0"; everywhere else (an assignment after
+// SET, a value list) TRUE is the stored 1 and FALSE is 0.
+void translateBooleans(std::vector<Token>& tokens) {
+    bool assigning = false;
+    for (qsizetype k = 0; k < qsizetype(tokens.size()); ++k) {
+        Token& t = tokens[size_t(k)];
+        if (t.kind == Tok::Word) {
+            if (t.text.compare(QLatin1String("SET"), Qt::CaseInsensitive) == 0)
+                assigning = true;
+            else if (t.text.compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0)
+                assigning = false;
+            continue;
+        }
+        if (t.kind != Tok::Boolean)
+            continue;
+        const bool isTrueWord = t.text == u"TRUE";
+        t.kind = Tok::Number;
+        t.text = isTrueWord ? QStringLiteral("1") : QStringLiteral("0");
+        if (!isTrueWord || assigning)
+            continue;
+        qsizetype op = solidNeighbour(tokens, k, -1);
+        if (op < 0 || !isEquality(tokens[size_t(op)]))
+            op = solidNeighbour(tokens, k, 1);
+        if (op < 0 || !isEquality(tokens[size_t(op)]))
+            continue;
+        Token& comparison = tokens[size_t(op)];
+        comparison.text = comparison.text == u"=" ? QStringLiteral("<>") : QStringLiteral("=");
+        t.text = QStringLiteral("0");
+    }
 }
 
 std::vector<Token> tokenize(const QString& sql) {
@@ -262,10 +307,8 @@ std::vector<Token> tokenize(const QString& sql) {
                 ++j;
             QString word = sql.mid(i, j - i);
             const QString upper = word.toUpper();
-            if (upper == u"TRUE")
-                out.push_back({Tok::Number, QStringLiteral("1")});
-            else if (upper == u"FALSE")
-                out.push_back({Tok::Number, QStringLiteral("0")});
+            if (upper == u"TRUE" || upper == u"FALSE")
+                out.push_back({Tok::Boolean, upper});
             else
                 out.push_back({Tok::Word, word});
             i = j;
@@ -289,6 +332,7 @@ std::vector<Token> tokenize(const QString& sql) {
         }
         out.pop_back();
     }
+    translateBooleans(out);
     return out;
 }
 

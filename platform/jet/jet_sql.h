@@ -13,7 +13,8 @@
 // |------------------------------|-----------------------------------------|
 // | "text" ("" inside)           | 'text' ('' inside)                      |
 // | #mm/dd/yyyy[ hh:mm[:ss]]#    | 'yyyy-mm-dd hh:mm:ss' (the stored form)  |
-// | TRUE, FALSE                  | 1, 0 (the stored Yes/No values)          |
+// | x = TRUE, x <> TRUE          | x <> 0, x = 0 (any non-zero is true)     |
+// | TRUE, FALSE elsewhere        | 1, 0 (the stored Yes/No values)          |
 // | [name]                       | "name"                                   |
 // | x LIKE "a*b?c#[!x-z]"        | the same; like() is our Jet matcher      |
 // Table and field names need nothing: SQLite matches them without regard to

@@ -15,7 +15,7 @@
 // time is midnight, as in Jet. A date field reads back as a QDateTime.
 //
 // Yes/No fields are stored as 0 or 1 (any non-zero value written is true) and
-// read back as bool; TRUE in a query is 1.
+// read back as bool; a query's "= TRUE" matches every non-zero value.
 namespace jet {
 
 enum class FieldType { Untyped, Integer, Double, Text, DateTime, YesNo };

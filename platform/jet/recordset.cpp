@@ -237,7 +237,20 @@ void Recordset::moveLast() {
     setPosition(nextLive(int(keys_.size()) - 1, -1));
 }
 
+namespace {
+Recordset::FaultHook& faultHook() {
+    static Recordset::FaultHook hook;
+    return hook;
+}
+} // namespace
+
+void Recordset::setFaultHook(FaultHook hook) {
+    faultHook() = std::move(hook);
+}
+
 void Recordset::moveNext() {
+    if (faultHook())
+        faultHook()("moveNext");
     requireOpen();
     if (eof())
         noCurrentRecord();
@@ -401,6 +414,8 @@ void Recordset::cancelEdit() noexcept {
 }
 
 void Recordset::update() {
+    if (faultHook())
+        faultHook()("update");
     requireOpen();
     if (mode_ == EditMode::None)
         throw JetError(errUpdateWithoutEdit,

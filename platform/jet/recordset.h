@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -88,6 +89,14 @@ public:
     void setField(const QString& name, const QVariant& value);
     void setField(int index, const QVariant& value);
     FieldRef fields(const QString& name);
+
+    // Tests make a step fail where a real file seldom does: while a hook is
+    // set, it runs before every moveNext ("moveNext") and every Update
+    // ("update") of any record set, on the thread that makes the step, and
+    // what it throws fails that step. Set and clear it only while no record
+    // set is in use on another thread.
+    using FaultHook = std::function<void(const char* step)>;
+    static void setFaultHook(FaultHook hook);
 
     void addNew();
     void edit();

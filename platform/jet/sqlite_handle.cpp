@@ -132,7 +132,12 @@ Connection Connection::open(const QString& path, Purpose purpose) {
         c.fail(rc, QStringLiteral("Cannot open the file '%1'").arg(path));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    if (purpose == Purpose::Inspect)
+    // A log that was there before holds another connection's commits: an
+    // inspecting close must not move them into the file. Without one, the
+    // log this connection makes holds nothing (it only reads), and the close
+    // that folds it back removes it and its index: a file refused after
+    // inspection has nothing new beside it.
+    if (purpose == Purpose::Inspect && QFileInfo::exists(path + QStringLiteral("-wal")))
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     registerFunctions(db);
     // The file is only read when a statement first needs it: touch the schema

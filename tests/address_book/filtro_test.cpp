@@ -188,6 +188,18 @@ TEST_F(RecipientFilterCheck, DateRangesSelectByDay) {
     EXPECT_EQ(composeNames(condition), (QStringList{"N", "O"}));
 }
 
+// Rows written by another program hold Jet's -1 for true.
+TEST_F(RecipientFilterCheck, ChildrenFindsRowsStoredAsMinusOne) {
+    exec(rubricaPath, "INSERT INTO DESTINATARI (COGNOMENOME, BAMBINI, SOSPESO) VALUES "
+                      "('Q', -1, 0), ('R', 1, 0), ('S', -1, -1)");
+    FilterState s;
+    s.children = true;
+    const QString condition = confirm(s);
+    EXPECT_EQ(condition, " BAMBINI = TRUE");
+    EXPECT_EQ(composeNames(condition), (QStringList{"Q", "R"}));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
 TEST_F(RecipientFilterCheck, UncheckableConditionIsHandedOverAsBuilt) {
     FilterState s;
     s.town = "Roma";

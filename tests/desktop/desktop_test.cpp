@@ -8,6 +8,7 @@
 
 #include "platform/forms/scripted_boxes.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <unistd.h>
@@ -289,8 +290,12 @@ TEST_F(DesktopFixture, ADatabaseItCannotUseEndsTheLoadWithItsNameAndStaysAsItWas
         rubrica();
         c.spoil();
         const QByteArray smsBefore = bytesOf(sms), rubBefore = bytesOf(rub);
+        const QStringList listingBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         const int before = boxes.count();
         EXPECT_EQ(load(), Desktop::LoadOutcome::Ended) << c.what;
+        // Nothing new beside the files either (a log, its index).
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), listingBefore)
+            << c.what;
         ASSERT_EQ(boxes.count(), before + 1) << c.what;
         EXPECT_TRUE(boxes.last().text.contains(QLatin1String(c.file))) << c.what;
         EXPECT_TRUE(boxes.last().text.contains(QString::fromUtf8(c.words))) << c.what;

@@ -1,4 +1,5 @@
 #include "jet_fixture.h"
+#include "platform/jet/jet_value.h"
 
 #include <QDateTime>
 
@@ -312,6 +313,58 @@ TEST_F(RecordsetTest, YesNoFieldsCompareWithTrue) {
     bind(dc, book, "SELECT * FROM DESTINATARI WHERE  SOSPESO=0 ORDER BY COGNOMENOME ");
     EXPECT_EQ(dc.recordset().recordCount(), 5);
     EXPECT_EQ(dc.recordset().field("SOSPESO"), QVariant(false));
+}
+
+// Another program writing the file stores Jet's -1 for true; it must read,
+// select and update like the 1 this one writes.
+TEST_F(RecordsetTest, MinusOneInAYesNoFieldIsTrueEverywhere) {
+    const QString book = rubrica();
+    exec(book, "INSERT INTO DESTINATARI (COGNOMENOME, BAMBINI, SOSPESO) VALUES "
+               "('minus', -1, -1), ('one', 1, 0), ('zero', 0, 0)");
+    DataControl dc;
+    bind(dc, book, "SELECT * FROM DESTINATARI ORDER BY COGNOMENOME");
+    EXPECT_EQ(dc.recordset().field("BAMBINI"), QVariant(true));
+    EXPECT_TRUE(isTrue(dc.recordset().field("SOSPESO")));
+
+    struct Case {
+        const char* where;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"BAMBINI = TRUE", {"minus", "one"}}, {"TRUE = BAMBINI", {"minus", "one"}},
+        {"BAMBINI <> TRUE", {"zero"}},        {"BAMBINI = FALSE", {"zero"}},
+        {"SOSPESO = FALSE", {"one", "zero"}}, {"BAMBINI = TRUE AND SOSPESO = TRUE", {"minus"}},
+    };
+    for (const Case& c : cases) {
+        bind(dc, book,
+             QStringLiteral("SELECT * FROM DESTINATARI WHERE %1 ORDER BY COGNOMENOME").arg(c.where));
+        EXPECT_EQ(column(dc.recordset(), "COGNOMENOME"), c.names) << c.where;
+    }
+    EXPECT_EQ(dc.execute("UPDATE DESTINATARI SET SOSPESO = TRUE WHERE BAMBINI = TRUE"), 2);
+    bind(dc, book, "SELECT * FROM DESTINATARI WHERE SOSPESO = TRUE ORDER BY COGNOMENOME");
+    EXPECT_EQ(column(dc.recordset(), "COGNOMENOME"), (QStringList{"minus", "one"}));
+}
+
+TEST(JetValue, IsTrueOfEveryNonZeroNumber) {
+    struct Case {
+        QVariant value;
+        bool expected;
+    };
+    const Case cases[] = {
+        {QVariant(-1), true},
+        {QVariant(qint64(-1)), true},
+        {QVariant(-1.0), true},
+        {QVariant(1), true},
+        {QVariant(5), true},
+        {QVariant(true), true},
+        {QVariant(QStringLiteral("-1")), true},
+        {QVariant(0), false},
+        {QVariant(false), false},
+        {QVariant(), false},
+        {QVariant(QStringLiteral("no")), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isTrue(c.value), c.expected) << c.value.toString().toStdString();
 }
 
 TEST_F(RecordsetTest, ParametersAreBoundNeverPasted) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace vbrt;
 
 TEST(IsNumeric, FollowsItalianRegionalSettingsByDefault) {
@@ -68,4 +70,15 @@ TEST(RuntimeErrors, CarryTheirStandardTexts) {
 TEST(Trim, RemovesBlanksOnly) {
     EXPECT_EQ(Trim(QStringLiteral("  a b \t ")), QStringLiteral("a b \t"));
     EXPECT_EQ(Trim(QStringLiteral("   ")), QString());
+}
+
+TEST(IgnoringErrors, EndsOnlyTheFailingStepAndSaysSo) {
+    int after = 0;
+    EXPECT_FALSE(ignoringErrors([&] {
+        vbrt::raise(13);
+        ++after; // never reached
+    }));
+    EXPECT_FALSE(ignoringErrors([] { throw std::runtime_error("disk"); }));
+    EXPECT_TRUE(ignoringErrors([&] { ++after; }));
+    EXPECT_EQ(after, 1);
 }
