@@ -1,7 +1,7 @@
 #include "address_book/azzera.h"
 
-#include "desktop/common/message_codes.h"
-#include "desktop/common/module1.h"
+#include "common/message_codes.h"
+#include "common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/data_control.h"
 #include "platform/jet/jet_error.h"
@@ -9,7 +9,7 @@
 
 namespace address_book {
 
-using desktop::module1;
+using common::module1;
 
 namespace {
 
@@ -22,9 +22,9 @@ struct ResetTable {
 };
 
 // One folder of MESSAGGI.
-ResetTable folder(bool ResetChoice::*ticked, desktop::Folder f, const char* caption) {
-    return {ticked, true, QStringLiteral("select * from messaggi where tipo=%1").arg(desktop::tipoOf(f)),
-            QStringLiteral("DELETE FROM MESSAGGI WHERE ") + desktop::whereTipo(f), caption};
+ResetTable folder(bool ResetChoice::*ticked, common::Folder f, const char* caption) {
+    return {ticked, true, QStringLiteral("select * from messaggi where tipo=%1").arg(common::tipoOf(f)),
+            QStringLiteral("DELETE FROM MESSAGGI WHERE ") + common::whereTipo(f), caption};
 }
 
 const ResetTable kTables[] = {
@@ -32,9 +32,9 @@ const ResetTable kTables[] = {
      QStringLiteral("DELETE FROM DESTINATARI"), "Rubrica"},
     {&ResetChoice::tabelle, false, QStringLiteral("select * from tabellA"),
      QStringLiteral("DELETE FROM TABELLA"), "Tabelle di rubrica"},
-    folder(&ResetChoice::uscita, desktop::Folder::Outbox, "SMS in uscita"),
-    folder(&ResetChoice::inviati, desktop::Folder::Sent, "SMS inviate"),
-    folder(&ResetChoice::eliminati, desktop::Folder::Deleted, "SMS eliminate"),
+    folder(&ResetChoice::uscita, common::Folder::Outbox, "SMS in uscita"),
+    folder(&ResetChoice::inviati, common::Folder::Sent, "SMS inviate"),
+    folder(&ResetChoice::eliminati, common::Folder::Deleted, "SMS eliminate"),
 };
 
 // azione for one table: counts its rows for the bar, then deletes them all
@@ -65,7 +65,7 @@ bool isTypedConfirmation(const QString& answer) {
 }
 
 QStringList DataReset::tab_azz(const ResetChoice& choice, ResetProgress& progress) {
-    const desktop::Module1& m = module1();
+    const common::Module1& m = module1();
     QStringList failed;
     for (const ResetTable& table : kTables) {
         if (!(choice.*table.ticked))
@@ -97,10 +97,10 @@ bool DataReset::conferma(const ResetChoice& choice, ResetProgress& progress) {
     // the user the data is gone when it is not.
     if (failed.isEmpty())
         forms::MsgBox(QStringLiteral("Completato"), forms::vbExclamation | forms::vbOKOnly,
-                      desktop::programTitle());
+                      common::programTitle());
     else
         forms::MsgBox(QStringLiteral("Azzeramento non completato:\r") + failed.join(u'\r'),
-                      forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+                      forms::vbExclamation | forms::vbOKOnly, common::programTitle());
     return true;
 }
 

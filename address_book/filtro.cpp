@@ -2,9 +2,9 @@
 
 #include "address_book/address_book_log.h"
 #include "address_book/rubrica.h"
-#include "desktop/common/lookup_list.h"
-#include "desktop/common/masked_date.h"
-#include "desktop/common/module1.h"
+#include "common/lookup_list.h"
+#include "common/masked_date.h"
+#include "common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_sql.h"
 #include "platform/vbrt/numeric.h"
@@ -12,11 +12,11 @@
 
 namespace address_book {
 
-using desktop::module1;
+using common::module1;
 
 FilterState::FilterState()
-    : birthFrom(kUntouchedDate), birthTo(kUntouchedDate), anniversaryFrom(kUntouchedDate),
-      anniversaryTo(kUntouchedDate) {}
+    : birthFrom(common::kUntouchedDate), birthTo(common::kUntouchedDate),
+      anniversaryFrom(common::kUntouchedDate), anniversaryTo(common::kUntouchedDate) {}
 
 namespace {
 
@@ -43,14 +43,14 @@ QString containsClause(const QString& field, const QString& typed) {
 }
 
 void addDate(Condition& c, const QString& field, const char* op, const QString& box) {
-    if (box == kUntouchedDate)
+    if (box == common::kUntouchedDate)
         return;
-    if (const auto d = readMaskedDate(box))
+    if (const auto d = common::readMaskedDate(box))
         c.add(field + QLatin1String(op) + jet::dateLiteral(*d));
 }
 
 qint64 itemId(const QStringList& items, int position) {
-    return position >= 0 && position < items.size() ? desktop::lookupItemId(items[position]) : 0;
+    return position >= 0 && position < items.size() ? common::lookupItemId(items[position]) : 0;
 }
 
 } // namespace
@@ -81,7 +81,7 @@ QString buildCondition(const FilterState& s) {
 }
 
 void RecipientFilter::load() {
-    const desktop::Module1& m = module1();
+    const common::Module1& m = module1();
     for (jet::DataControl* dc : {&data1_, &data2_}) {
         dc->setConnect(m.CONNECT_DB.toString());
         dc->setDatabaseName(m.PATH_RUBRICA.toString());
@@ -92,13 +92,13 @@ void RecipientFilter::load() {
 
 void RecipientFilter::load_PROF() {
     state_.professions =
-        desktop::loadLookupList(data2_, data2_.connect(), data2_.databaseName(), 2, desktop::kItemTutte);
+        common::loadLookupList(data2_, data2_.connect(), data2_.databaseName(), 2, common::kItemTutte);
     state_.profession = 0;
 }
 
 void RecipientFilter::load_INTE() {
     state_.sectors =
-        desktop::loadLookupList(data2_, data2_.connect(), data2_.databaseName(), 3, desktop::kItemTutte);
+        common::loadLookupList(data2_, data2_.connect(), data2_.databaseName(), 3, common::kItemTutte);
     state_.sector = 0;
 }
 
@@ -117,7 +117,7 @@ void RecipientFilter::conferma() {
     }
     if (checked && data1_.recordset().recordCount() == 0) {
         forms::MsgBox(QStringLiteral("Nessun contatto selezionato."), forms::vbExclamation | forms::vbOKOnly,
-                      desktop::programTitle());
+                      common::programTitle());
         condition.clear();
     }
     module1().WHERE_FILTRO = condition;

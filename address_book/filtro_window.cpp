@@ -1,8 +1,8 @@
 #include "address_book/filtro_window.h"
 
 #include "address_book/rubrica.h"
-#include "desktop/common/masked_date_box.h"
-#include "desktop/common/module1.h"
+#include "common/masked_date_box.h"
+#include "common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 #include "platform/jet/jet_error.h"
@@ -52,10 +52,10 @@ FiltroWindow::FiltroWindow(QWidget* parent) : QDialog(parent) {
     text1_->setObjectName(QStringLiteral("Text1"));
     text6_ = new QLineEdit;
     text6_->setObjectName(QStringLiteral("Text6"));
-    dt1_ = maskedDateBox("DT1");
-    dt2_ = maskedDateBox("DT2");
-    dt3_ = maskedDateBox("DT3");
-    dt4_ = maskedDateBox("DT4");
+    dt1_ = common::maskedDateBox("DT1");
+    dt2_ = common::maskedDateBox("DT2");
+    dt3_ = common::maskedDateBox("DT3");
+    dt4_ = common::maskedDateBox("DT4");
     check1_ = new QCheckBox(QStringLiteral("Bambini"));
     check1_->setObjectName(QStringLiteral("Check1"));
 
@@ -110,7 +110,7 @@ void openFiltro(QWidget* parent) {
         FiltroWindow filter(parent);
         filter.exec();
     } catch (const jet::JetError& e) {
-        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, common::programTitle());
     }
 }
 

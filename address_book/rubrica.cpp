@@ -1,8 +1,8 @@
 #include "address_book/rubrica.h"
 
-#include "desktop/common/lookup_list.h"
-#include "desktop/common/masked_date.h"
-#include "desktop/common/module1.h"
+#include "common/lookup_list.h"
+#include "common/masked_date.h"
+#include "common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
 #include "platform/vbrt/errors.h"
@@ -13,7 +13,7 @@
 
 namespace address_book {
 
-using desktop::module1;
+using common::module1;
 
 namespace {
 
@@ -29,7 +29,7 @@ QString orBlank(const QString& s) {
 using vbrt::ignoringErrors;
 
 qint64 chosenId(const QStringList& items, int position) {
-    return position > 0 && position < items.size() ? desktop::lookupItemId(items[position]) : 0;
+    return position > 0 && position < items.size() ? common::lookupItemId(items[position]) : 0;
 }
 
 } // namespace
@@ -61,12 +61,12 @@ const QStringList& familySizeItems() {
 }
 
 RubricaCard::RubricaCard() {
-    state_.birthday = kUntouchedDate;
-    state_.anniversary = kUntouchedDate;
+    state_.birthday = common::kUntouchedDate;
+    state_.anniversary = common::kUntouchedDate;
 }
 
 void RubricaCard::load() {
-    const desktop::Module1& m = module1();
+    const common::Module1& m = module1();
     connect_ = m.CONNECT_DB.toString();
     path_ = m.PATH_RUBRICA.toString();
     for (jet::DataControl* dc : {&data1_, &data2_}) {
@@ -129,7 +129,7 @@ void RubricaCard::loadRow() {
         ignoringErrors([&] {
             const QVariant v = rs.field(field);
             if (v.isValid() && !v.isNull() && v.toDateTime().isValid())
-                box = maskedDateText(v.toDateTime().date());
+                box = common::maskedDateText(v.toDateTime().date());
         });
     };
     date("DTNASCITA", state_.birthday);
@@ -138,7 +138,7 @@ void RubricaCard::loadRow() {
     ignoringErrors([&] { state_.suspended = rs.field("SOSPESO").toBool(); });
     auto lookup = [&](const char* field, const QStringList& items, int& chosen) {
         ignoringErrors([&] {
-            const int at = desktop::lookupItemIndexOf(items, rs.field(field).toLongLong());
+            const int at = common::lookupItemIndexOf(items, rs.field(field).toLongLong());
             if (at >= 0)
                 chosen = at;
         });
@@ -177,8 +177,8 @@ void RubricaCard::loadRow() {
 }
 
 void RubricaCard::fillLookup(int tipo) {
-    const QString& item0 = tipo == 1 ? desktop::kItemTutte : desktop::kItemBlank;
-    QStringList items = desktop::loadLookupList(data2_, connect_, path_, tipo, item0);
+    const QString& item0 = tipo == 1 ? common::kItemTutte : common::kItemBlank;
+    QStringList items = common::loadLookupList(data2_, connect_, path_, tipo, item0);
     switch (tipo) {
     case 1:
         state_.categories = std::move(items);
@@ -211,7 +211,7 @@ void RubricaCard::reloadList(int tipo) {
 }
 
 bool RubricaCard::leaveNumberBox() {
-    desktop::ck_prefisso(state_.text[Cellulare]);
+    common::ck_prefisso(state_.text[Cellulare]);
     if (module1().FLAG_PREFISSO == 1)
         return true;
     state_.text[Cellulare] = module1().CELL_NORM.toString();
@@ -221,9 +221,9 @@ bool RubricaCard::leaveNumberBox() {
 int RubricaCard::pickDate(const QDate& day) {
     const int target = state_.calendarTarget;
     if (target == 1)
-        state_.birthday = maskedDateText(day);
+        state_.birthday = common::maskedDateText(day);
     else if (target == 2)
-        state_.anniversary = maskedDateText(day);
+        state_.anniversary = common::maskedDateText(day);
     return target == 1 || target == 2 ? target : 0;
 }
 
@@ -231,9 +231,9 @@ RubricaCard::SaveResult RubricaCard::conserva() {
     // The dates are read first: a box the user left half typed is reported
     // rather than stored as no date, which would lose what was there.
     auto dateValue = [](const QString& box, bool* bad) -> QVariant {
-        if (box == kUntouchedDate)
+        if (box == common::kUntouchedDate)
             return QVariant();
-        const auto d = readMaskedDate(box);
+        const auto d = common::readMaskedDate(box);
         if (!d) {
             *bad = true;
             return QVariant();
@@ -245,7 +245,7 @@ RubricaCard::SaveResult RubricaCard::conserva() {
     const QVariant anniversary = dateValue(state_.anniversary, &badAnniversary);
     if (badBirthday || badAnniversary) {
         forms::MsgBox(QStringLiteral("Data non valida."), forms::vbExclamation | forms::vbOKOnly,
-                      desktop::programTitle());
+                      common::programTitle());
         return badBirthday ? SaveResult::InvalidBirthday : SaveResult::InvalidAnniversary;
     }
 
@@ -264,8 +264,8 @@ RubricaCard::SaveResult RubricaCard::conserva() {
                     isBlank(s.text[Provincia]) ? QStringLiteral(" ") : vbrt::Trim(s.text[Provincia]).left(2));
         rs.setField(kTextBoxes[Cellulare].field, orBlank(s.text[Cellulare]));
         if (s.category > 0 && s.category < s.categories.size()) {
-            rs.setField("ID_CAT", desktop::lookupItemId(s.categories[s.category]));
-            rs.setField("CATEGORIA", desktop::lookupCategoryCopy(s.categories[s.category]));
+            rs.setField("ID_CAT", common::lookupItemId(s.categories[s.category]));
+            rs.setField("CATEGORIA", common::lookupCategoryCopy(s.categories[s.category]));
         } else {
             rs.setField("ID_CAT", 0);
             rs.setField("CATEGORIA", QStringLiteral(" "));
@@ -288,7 +288,7 @@ RubricaCard::SaveResult RubricaCard::conserva() {
         rs.update();
     } catch (const jet::JetError& e) {
         rs.cancelEdit();
-        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, common::programTitle());
         return SaveResult::Failed;
     }
     return SaveResult::Saved;

@@ -1,9 +1,9 @@
 #include "address_book/rubrica_window.h"
 
 #include "address_book/tabelle_window.h"
-#include "desktop/common/masked_date_box.h"
-#include "desktop/common/module1.h"
-#include "desktop/common/text_box_binding.h"
+#include "common/masked_date_box.h"
+#include "common/module1.h"
+#include "common/text_box_binding.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 #include "platform/jet/jet_error.h"
@@ -68,7 +68,7 @@ RubricaWindow::RubricaWindow(QWidget* parent) : QDialog(parent) {
             try {
                 card_.reloadList(closed);
             } catch (const jet::JetError& e) {
-                forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+                forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, common::programTitle());
             }
             push();
         });
@@ -92,9 +92,9 @@ void RubricaWindow::createControls() {
         text_[i] = new QLineEdit;
         text_[i]->setObjectName(QLatin1String(spec.control));
         text_[i]->setMaxLength(50);
-        auto* binding = TextBoxBinding::bind(text_[i], spec.keyKind);
+        auto* binding = common::TextBoxBinding::bind(text_[i], spec.keyKind);
         if (i == Cellulare)
-            connect(binding, &TextBoxBinding::userLeft, this, &RubricaWindow::onNumberLeft);
+            connect(binding, &common::TextBoxBinding::userLeft, this, &RubricaWindow::onNumberLeft);
     }
     combo1_ = list("Combo1");
     combo2_ = list("Combo2", titleItems());
@@ -103,8 +103,8 @@ void RubricaWindow::createControls() {
     combo5_ = list("Combo5", sexItems());
     combo6_ = list("Combo6", maritalStateItems());
     combo7_ = list("Combo7", familySizeItems());
-    dt1_ = maskedDateBox("DT1");
-    dt2_ = maskedDateBox("DT2");
+    dt1_ = common::maskedDateBox("DT1");
+    dt2_ = common::maskedDateBox("DT2");
     check1_ = new QCheckBox(QStringLiteral("Bambini"));
     check1_->setObjectName(QStringLiteral("Check1"));
     check2_ = new QCheckBox(QStringLiteral("Sospendi contatto nell'invio di sms"));
@@ -290,7 +290,7 @@ void RubricaWindow::done(int result) {
 }
 
 void RubricaWindow::onEditorButton(int tipo) {
-    desktop::module1().TIPO_TAB = QVariant(qint16(tipo));
+    common::module1().TIPO_TAB = QVariant(qint16(tipo));
     if (openEditor)
         openEditor(tipo);
 }
@@ -317,7 +317,7 @@ bool openRubrica(QWidget* parent) {
         RubricaWindow card(parent);
         return card.exec() == QDialog::Accepted;
     } catch (const jet::JetError& e) {
-        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, common::programTitle());
         return false;
     }
 }

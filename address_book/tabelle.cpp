@@ -1,6 +1,6 @@
 #include "address_book/tabelle.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
 #include "platform/vbrt/errors.h"
@@ -8,10 +8,10 @@
 
 namespace address_book {
 
-using desktop::module1;
+using common::module1;
 
 void TabelleEditor::load() {
-    const desktop::Module1& m = module1();
+    const common::Module1& m = module1();
     tipo_ = m.TIPO_TAB.toInt();
     data1_.setConnect(m.CONNECT_DB.toString());
     data1_.setDatabaseName(m.PATH_RUBRICA.toString());
@@ -44,7 +44,7 @@ bool TabelleEditor::aggiungi(const QString& description) {
         rs.update();
     } catch (const jet::JetError& e) {
         rs.cancelEdit();
-        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, common::programTitle());
         return false;
     }
     data1_.refresh();
@@ -54,7 +54,7 @@ bool TabelleEditor::aggiungi(const QString& description) {
 void TabelleEditor::elimina() {
     if (forms::MsgBox(QStringLiteral("Confermi la cancellazione ?"),
                       forms::vbCritical | forms::vbYesNo | forms::vbDefaultButton2,
-                      desktop::programTitle()) != forms::vbYes)
+                      common::programTitle()) != forms::vbYes)
         return;
     vbrt::ignoringErrors([&] {
         data1_.recordset().deleteRecord();

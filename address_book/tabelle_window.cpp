@@ -1,6 +1,6 @@
 #include "address_book/tabelle_window.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 #include "platform/jet/data_grid_model.h"
@@ -66,9 +66,9 @@ void openTabelle(QWidget* parent, const std::function<void(int tipo)>& reload) {
         closed = editor.editor().closingList();
         editor.exec();
     } catch (const jet::JetError& e) {
-        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, desktop::programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, common::programTitle());
         // The card's list is rebuilt all the same, as after any closing.
-        const int tipo = desktop::module1().TIPO_TAB.toInt();
+        const int tipo = common::module1().TIPO_TAB.toInt();
         closed = tipo >= 1 && tipo <= 3 ? tipo : 0;
     }
     if (reload)

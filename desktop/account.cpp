@@ -1,17 +1,17 @@
 #include "desktop/account.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 
 namespace desktop {
 
-Account AccountDialog::load() const {
-    return readAccount(module1().PATH_ACCOUNT, protection_);
+common::Account AccountDialog::load() const {
+    return readAccount(common::module1().PATH_ACCOUNT, protection_);
 }
 
-bool AccountDialog::confirm(const Account& account, QString* error) {
-    Module1& m = module1();
+bool AccountDialog::confirm(const common::Account& account, QString* error) {
+    common::Module1& m = common::module1();
     try {
-        if (!writeAccount(m.PATH_ACCOUNT, account, protection_, error))
+        if (!common::writeAccount(m.PATH_ACCOUNT, account, protection_, error))
             return false;
     } catch (const std::exception& e) {
         // The protection's key cannot be made or read.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/common/account_file.h"
+#include "common/account_file.h"
 
 #include <QString>
 
@@ -10,17 +10,17 @@ namespace desktop {
 
 class AccountDialog {
 public:
-    explicit AccountDialog(PasswordProtection protection) : protection_(std::move(protection)) {}
+    explicit AccountDialog(common::PasswordProtection protection) : protection_(std::move(protection)) {}
 
     // The load: line 1 and the unprotected line 2; empty when no file.
-    Account load() const;
+    common::Account load() const;
     // "Conferma": the file written anew (password protected), then
     // ACC_LOGIN and ACC_PASSWORD. False with the reason when the file cannot
     // be written; the shared account is then left as it was.
-    bool confirm(const Account& account, QString* error = nullptr);
+    bool confirm(const common::Account& account, QString* error = nullptr);
 
 private:
-    PasswordProtection protection_;
+    common::PasswordProtection protection_;
 };
 
 } // namespace desktop

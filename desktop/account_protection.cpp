@@ -4,8 +4,8 @@
 
 namespace desktop {
 
-PasswordProtection accountProtection() {
-    PasswordProtection p;
+common::PasswordProtection accountProtection() {
+    common::PasswordProtection p;
     p.protect = [](const QString& password) { return secrets::protect(password); };
     p.unprotect = [](const QString& line) -> std::optional<QString> {
         if (!secrets::isProtected(line))

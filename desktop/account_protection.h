@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/common/account_file.h"
+#include "common/account_file.h"
 
 namespace desktop {
 
@@ -10,6 +10,6 @@ namespace desktop {
 // this user's key (another user's file, a lost key) gives an empty password
 // rather than the sealed text, which must never reach the gateway.
 // protect throws secrets::CryptError when the key cannot be made or read.
-PasswordProtection accountProtection();
+common::PasswordProtection accountProtection();
 
 } // namespace desktop

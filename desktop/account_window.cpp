@@ -1,8 +1,8 @@
 #include "desktop/account_window.h"
 
+#include "common/module1.h"
+#include "common/text_box_binding.h"
 #include "desktop/account_protection.h"
-#include "desktop/common/module1.h"
-#include "desktop/common/text_box_binding.h"
 #include "desktop/password_dialog.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
@@ -16,7 +16,7 @@ namespace desktop {
 
 AccountWindow::AccountWindow(QWidget* parent) : AccountWindow(accountProtection(), parent) {}
 
-AccountWindow::AccountWindow(const PasswordProtection& protection, QWidget* parent)
+AccountWindow::AccountWindow(const common::PasswordProtection& protection, QWidget* parent)
     : QDialog(parent), logic_(protection) {
     setObjectName(QStringLiteral("account"));
     setWindowTitle(QStringLiteral("Account"));
@@ -33,11 +33,11 @@ AccountWindow::AccountWindow(const PasswordProtection& protection, QWidget* pare
     buttons->addWidget(MyButton1);
     buttons->addWidget(MyButton2);
     form->addRow(buttons);
-    address_book::TextBoxBinding::bind(Text1, 0);
-    address_book::TextBoxBinding::bind(Text2, 0);
+    common::TextBoxBinding::bind(Text1, 0);
+    common::TextBoxBinding::bind(Text2, 0);
     connect(MyButton1, &QPushButton::clicked, this, &AccountWindow::MyButton1_Click);
     connect(MyButton2, &QPushButton::clicked, this, &QDialog::reject);
-    const Account account = logic_.load();
+    const common::Account account = logic_.load();
     Text1->setText(account.login);
     Text2->setText(account.password);
 }
@@ -46,7 +46,7 @@ void AccountWindow::MyButton1_Click() {
     QString error;
     if (!logic_.confirm({Text1->text(), Text2->text()}, &error)) {
         forms::MsgBox(QStringLiteral("Impossibile salvare l'account:\n") + error,
-                      forms::vbExclamation | forms::vbOKOnly, programTitle());
+                      forms::vbExclamation | forms::vbOKOnly, common::programTitle());
         return;
     }
     accept();

@@ -14,7 +14,7 @@ class AccountWindow : public QDialog {
     Q_OBJECT
 public:
     explicit AccountWindow(QWidget* parent = nullptr);
-    AccountWindow(const PasswordProtection& protection, QWidget* parent);
+    AccountWindow(const common::PasswordProtection& protection, QWidget* parent);
 
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;

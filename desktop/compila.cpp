@@ -1,8 +1,8 @@
 #include "desktop/compila.h"
 
-#include "desktop/common/masked_date.h"
-#include "desktop/common/message_codes.h"
-#include "desktop/common/module1.h"
+#include "common/masked_date.h"
+#include "common/message_codes.h"
+#include "common/module1.h"
 #include "desktop/mittenti_file.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
@@ -37,7 +37,7 @@ bool blank(const QVariant& v) {
 }
 
 void exclamation(const QString& text) {
-    forms::MsgBox(text, forms::vbExclamation | forms::vbOKOnly, programTitle());
+    forms::MsgBox(text, forms::vbExclamation | forms::vbOKOnly, common::programTitle());
 }
 
 // The cost of one character in the box's count: a bare line feed stands for
@@ -93,7 +93,7 @@ std::optional<QTime> readMaskedTime(const QString& box) {
 Compila::Compila(const QString& programFolder) : programFolder_(programFolder) {}
 
 void Compila::load() {
-    Module1& m = module1();
+    common::Module1& m = common::module1();
     QString folder = programFolder_;
     if (folder.isEmpty())
         folder = m.PATH_DBSMS.isEmpty() ? QCoreApplication::applicationDirPath()
@@ -157,7 +157,7 @@ void Compila::loadR(const QString& ricerca) {
 }
 
 void Compila::applyFilter() {
-    const QString condition = module1().WHERE_FILTRO;
+    const QString condition = common::module1().WHERE_FILTRO;
     if (trimBlanks(condition).isEmpty()) {
         loadR(QString());
         return;
@@ -241,8 +241,8 @@ void Compila::removeAll() {
 Compila::TypedResult Compila::addTyped(QString& box) {
     if (trimBlanks(box).isEmpty())
         return TypedResult::Ignored;
-    Module1& m = module1();
-    ck_prefisso(box);
+    common::Module1& m = common::module1();
+    common::ck_prefisso(box);
     if (m.FLAG_PREFISSO == 1)
         return TypedResult::BadPrefix;
     box = m.CELL_NORM.toString();
@@ -347,12 +347,12 @@ void Compila::chooseDeliveryType(int index) {
 }
 
 void Compila::pickDate(const QDate& day) {
-    dateBox = address_book::maskedDateText(day);
+    dateBox = common::maskedDateText(day);
     calendarVisible = false;
 }
 
 QString Compila::deliveryText() const {
-    const std::optional<QDate> day = address_book::readMaskedDate(dateBox);
+    const std::optional<QDate> day = common::readMaskedDate(dateBox);
     const std::optional<QTime> time = readMaskedTime(timeBox);
     if (!day || !time)
         return QString();
@@ -380,10 +380,11 @@ bool Compila::SAVE() {
 
 void Compila::conserva(jet::DataControl& msg, int& written) {
     written = 0;
-    const Module1& m = module1();
+    const common::Module1& m = common::module1();
     msg.setConnect(m.CONNECT_DB.toString());
     msg.setDatabaseName(m.PATH_DBSMS);
-    msg.setRecordSource(QStringLiteral("SELECT * FROM MESSAGGI WHERE ") + whereTipo(Folder::Outbox));
+    msg.setRecordSource(QStringLiteral("SELECT * FROM MESSAGGI WHERE ") +
+                        common::whereTipo(common::Folder::Outbox));
     msg.refresh();
     jet::Recordset& rs = msg.recordset();
 
@@ -408,7 +409,7 @@ void Compila::conserva(jet::DataControl& msg, int& written) {
     share(QStringLiteral("TESTO"), withCrLf(text));
     share(QStringLiteral("MITTENTE"), sender);
     share(QStringLiteral("NOTIFICA"), 0);
-    share(QStringLiteral("TIPO"), tipoOf(Folder::Outbox));
+    share(QStringLiteral("TIPO"), common::tipoOf(common::Folder::Outbox));
     share(QStringLiteral("TIPOINVIO"), tipoInvio);
     if (tipoInvio == 1)
         share(QStringLiteral("DATAINVIO"), deliveryText());
@@ -474,7 +475,7 @@ Compila::StoreResult Compila::store(jet::DataControl& msg) {
         // The gateway window reads DATAINVIO as a moment: a box only partly
         // filled, or a day that does not exist, would leave a row that can
         // never be sent.
-        if (!address_book::readMaskedDate(dateBox)) {
+        if (!common::readMaskedDate(dateBox)) {
             exclamation(QStringLiteral("Data di consegna non valida."));
             return StoreResult::BadDate;
         }

@@ -1,9 +1,9 @@
 #include "desktop/compila_window.h"
 
 #include "address_book/filtro_window.h"
-#include "desktop/common/masked_date_box.h"
-#include "desktop/common/module1.h"
-#include "desktop/common/text_box_binding.h"
+#include "common/masked_date_box.h"
+#include "common/module1.h"
+#include "common/text_box_binding.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/lock_keys.h"
 #include "platform/forms/named_button.h"
@@ -232,10 +232,10 @@ void CompilaWindow::buildPhaseOne(QWidget* frame) {
     typed->addWidget(addTyped);
     grid->addLayout(typed, 2, 2);
 
-    auto* searchBinding = address_book::TextBoxBinding::bind(text3_, 0);
-    address_book::TextBoxBinding::bind(text2_, 4);
+    auto* searchBinding = common::TextBoxBinding::bind(text3_, 0);
+    common::TextBoxBinding::bind(text2_, 4);
     text3_->installEventFilter(this);
-    connect(searchBinding, &address_book::TextBoxBinding::userLeft, this, [this] { loadR(text3_->text()); });
+    connect(searchBinding, &common::TextBoxBinding::userLeft, this, [this] { loadR(text3_->text()); });
     connect(find, &QPushButton::clicked, this, [this] { loadR(text3_->text()); });
     connect(button12_, &QPushButton::clicked, this, [this] { loadR(QString()); });
     connect(filtro, &QPushButton::clicked, this, &CompilaWindow::onFiltro);
@@ -306,7 +306,7 @@ void CompilaWindow::buildPhaseTwo(QWidget* frame) {
 
     label5_ = new QLabel(QStringLiteral("Data"), frame);
     label5_->setObjectName(QStringLiteral("Label5"));
-    dt1_ = address_book::maskedDateBox("DT1", frame);
+    dt1_ = common::maskedDateBox("DT1", frame);
     button10_ = pictureButton("MyButton10", QStyle::SP_FileDialogDetailedView, frame);
     label6_ = new QLabel(QStringLiteral("Ore"), frame);
     label6_->setObjectName(QStringLiteral("Label6"));
@@ -358,7 +358,7 @@ QString CompilaWindow::panelText(int n) const {
 }
 
 void CompilaWindow::report(const QString& error) {
-    forms::MsgBox(error, forms::vbExclamation | forms::vbOKOnly, programTitle());
+    forms::MsgBox(error, forms::vbExclamation | forms::vbOKOnly, common::programTitle());
 }
 
 void CompilaWindow::loadR(const QString& ricerca) {
@@ -517,7 +517,7 @@ void CompilaWindow::onAvanti() {
 }
 
 void CompilaWindow::onFiltro() {
-    module1().WHERE_FILTRO.clear();
+    common::module1().WHERE_FILTRO.clear();
     if (openFilter)
         openFilter(this);
     try {
@@ -578,15 +578,15 @@ bool CompilaWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == text3_ && type == QEvent::KeyRelease) {
-        if (module1().FLAG_RICERCA.toInt() == 1)
+        if (common::module1().FLAG_RICERCA.toInt() == 1)
             loadR(text3_->text());
         return false;
     }
     if (watched == text1_) {
         if (type == QEvent::FocusIn)
-            setBase(text1_, module1().COL_FOCUS);
+            setBase(text1_, common::module1().COL_FOCUS);
         else if (type == QEvent::FocusOut)
-            setBase(text1_, QVariant(module1().COL_NORMALE));
+            setBase(text1_, QVariant(common::module1().COL_NORMALE));
         else if (type == QEvent::KeyRelease)
             panels_[5]->setText(Compila::panel6(text1_->toPlainText()));
     }

@@ -1,8 +1,8 @@
 #include "desktop/desktop.h"
 
+#include "common/message_codes.h"
+#include "common/module1.h"
 #include "desktop/account_protection.h"
-#include "desktop/common/message_codes.h"
-#include "desktop/common/module1.h"
 #include "desktop/desktop_log.h"
 #include "desktop/invia_quor.h"
 #include "desktop/pelmar_config.h"
@@ -72,9 +72,10 @@ QString checkDatabase(const QString& path, const QList<TableUse>& tables) {
 } // namespace
 
 QString folderQuery(int node) {
-    if (node < nodeOf(Folder::Outbox) || node > nodeOf(Folder::Deleted))
+    if (node < common::nodeOf(common::Folder::Outbox) || node > nodeOf(common::Folder::Deleted))
         return {};
-    return QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=%1 ORDER BY DATA DESC").arg(tipoOfNode(node));
+    return QStringLiteral("SELECT * FROM MESSAGGI WHERE TIPO=%1 ORDER BY DATA DESC")
+        .arg(common::tipoOfNode(node));
 }
 
 Desktop::Desktop(const QString& programFolder, QObject* parent)
@@ -134,14 +135,14 @@ QString Desktop::dateCaption(const QDate& day) {
 }
 
 void Desktop::setPaths() {
-    Module1& m = module1();
+    common::Module1& m = common::module1();
     m.CONNECT_DB = QStringLiteral("ACCESS");
     m.PATH_RUBRICA = QDir(programFolder_).filePath(QStringLiteral("RUBRICA.MDB"));
     m.PATH_DBSMS = QDir(programFolder_).filePath(QStringLiteral("DBSMS.MDB"));
 }
 
 QString Desktop::databaseProblem() const {
-    const Module1& m = module1();
+    const common::Module1& m = common::module1();
     const QList<TableUse> sms = {
         {"MESSAGGI",
          {"DATA", "DESTINATARIO", "CELLULARE", "TESTO", "MITTENTE", "TIPO", "TIPOINVIO", "DATAINVIO",
@@ -168,7 +169,7 @@ QString Desktop::databaseProblem() const {
 }
 
 Desktop::LoadOutcome Desktop::load(const QDate& today) {
-    Module1& m = module1();
+    common::Module1& m = common::module1();
     carica_albero();
     captionOGGI = dateCaption(today);
     setPaths();
@@ -176,7 +177,7 @@ Desktop::LoadOutcome Desktop::load(const QDate& today) {
     // ends it here, with the file named, before any window relies on it.
     const QString problem = databaseProblem();
     if (!problem.isEmpty()) {
-        forms::MsgBox(problem, forms::vbCritical | forms::vbOKOnly, programTitle());
+        forms::MsgBox(problem, forms::vbCritical | forms::vbOKOnly, common::programTitle());
         return LoadOutcome::Ended;
     }
     try {
@@ -207,7 +208,7 @@ Desktop::LoadOutcome Desktop::load(const QDate& today) {
         // Another program changed or locked a file between the check and
         // here; the load cannot go on without it.
         forms::MsgBox(QStringLiteral("Impossibile usare i database del programma:\n") + e.userText(),
-                      forms::vbCritical | forms::vbOKOnly, programTitle());
+                      forms::vbCritical | forms::vbOKOnly, common::programTitle());
         return LoadOutcome::Ended;
     }
     calcola(0);
@@ -224,7 +225,7 @@ Desktop::LoadOutcome Desktop::load(const QDate& today) {
 }
 
 void Desktop::LOAD_PARA() {
-    Module1& m = module1();
+    common::Module1& m = common::module1();
     bool empty = true;
     ignoringErrors([&] {
         setup.setConnect(m.CONNECT_DB.toString());
@@ -259,9 +260,9 @@ void Desktop::LOAD_PARA() {
 }
 
 void Desktop::LOAD_ACCOUNT() {
-    module1().PATH_ACCOUNT = QDir(programFolder_).filePath(QStringLiteral("ACCOUNT.DAT"));
-    loadStartAccount(accountProtection());
-    setPanel(2, QStringLiteral("Account: ") + module1().ACC_LOGIN);
+    common::module1().PATH_ACCOUNT = QDir(programFolder_).filePath(QStringLiteral("ACCOUNT.DAT"));
+    common::loadStartAccount(accountProtection());
+    setPanel(2, QStringLiteral("Account: ") + common::module1().ACC_LOGIN);
 }
 
 void Desktop::carica_albero() {
@@ -287,23 +288,24 @@ void Desktop::setNode(int index, qint64 count) {
 
 void Desktop::calcola(int TIPO) {
     if (TIPO == 0) {
-        for (const Folder f : {Folder::Outbox, Folder::Sent, Folder::Deleted}) {
+        for (const common::Folder f :
+             {common::Folder::Outbox, common::Folder::Sent, common::Folder::Deleted}) {
             qint64 n = 0;
             ignoringErrors([&] {
-                TEMP.setRecordSource(QStringLiteral("SELECT * FROM MESSAGGI WHERE ") + whereTipo(f));
+                TEMP.setRecordSource(QStringLiteral("SELECT * FROM MESSAGGI WHERE ") + common::whereTipo(f));
                 TEMP.refresh();
             });
             ignoringErrors([&] {
                 TEMP.recordset().moveLast();
                 n = TEMP.recordset().recordCount();
             });
-            setNode(nodeOf(f), n);
-            if (f == Folder::Outbox)
+            setNode(common::nodeOf(f), n);
+            if (f == common::Folder::Outbox)
                 INUSCITA = double(n);
         }
         return;
     }
-    if (TIPO < nodeOf(Folder::Outbox) || TIPO > nodeOf(Folder::Deleted))
+    if (TIPO < common::nodeOf(common::Folder::Outbox) || TIPO > nodeOf(common::Folder::Deleted))
         return;
     // The record set knows its count from its key set: no walk to its last
     // row, which the grids would select and scroll to on the way.
@@ -315,7 +317,7 @@ void Desktop::calcola(int TIPO) {
     if (n > 0 && MSG.recordset().absolutePosition() != 0)
         ignoringErrors([&] { MSG.refresh(); });
     setNode(TIPO, n);
-    if (TIPO == nodeOf(Folder::Outbox))
+    if (TIPO == common::nodeOf(common::Folder::Outbox))
         INUSCITA = double(n);
 }
 
@@ -324,21 +326,21 @@ void Desktop::nodeClick(int index) {
     if (loopRunning_) {
         // The loop lists its folder in MSG until it ends; a pane of another
         // folder now would show the loop's rows under its caption.
-        if (isMessagesNode(index))
+        if (common::isMessagesNode(index))
             pendingNode_ = index;
         notifyChanged();
         return;
     }
     nascondi();
-    if (isFolderNode(index)) {
+    if (common::isFolderNode(index)) {
         try {
             showFolder(index);
         } catch (const jet::JetError& e) {
-            forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, programTitle());
+            forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, common::programTitle());
         }
         calcola(index);
     }
-    if (isMessagesNode(index))
+    if (common::isMessagesNode(index))
         WINDOW = qint16(index);
     notifyChanged();
 }
@@ -349,7 +351,7 @@ namespace {
 const Pane kFolderPanes[] = {Pane::fsmsuscita, Pane::fsmsinviata, Pane::fsmseliminati};
 
 Pane paneOf(int node) {
-    return kFolderPanes[node - nodeOf(Folder::Outbox)];
+    return kFolderPanes[node - common::nodeOf(common::Folder::Outbox)];
 }
 
 } // namespace
@@ -365,7 +367,7 @@ void Desktop::showPaneOf(int node) {
 }
 
 int Desktop::listedFolder() const {
-    for (int node = nodeOf(Folder::Outbox); isFolderNode(node); ++node)
+    for (int node = common::nodeOf(common::Folder::Outbox); common::isFolderNode(node); ++node)
         if (paneVisible(paneOf(node)))
             return node == shownFolder_ ? node : 0;
     return 0;
@@ -392,9 +394,9 @@ bool Desktop::groupClick(int index) {
         // the deletions rely.
         setPaneVisible(Pane::frubrica, false);
         // During a loop its folder comes back, and the outbox after it.
-        if (loopRunning_ && isFolderNode(shownFolder_))
+        if (loopRunning_ && common::isFolderNode(shownFolder_))
             showPaneOf(shownFolder_);
-        nodeClick(nodeOf(Folder::Outbox));
+        nodeClick(common::nodeOf(common::Folder::Outbox));
         return false;
     case 2:
         // The user's last choice: no folder click waits for the loop.

@@ -8,8 +8,8 @@
 // is touched then.
 #include "desktop/desktop_delete.h"
 
-#include "desktop/common/message_codes.h"
-#include "desktop/common/module1.h"
+#include "common/message_codes.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
@@ -26,7 +26,7 @@ void deleteCurrent(jet::Recordset& rs, bool forGood) {
         return;
     }
     rs.edit();
-    rs.setField(QStringLiteral("TIPO"), tipoOf(Folder::Deleted));
+    rs.setField(QStringLiteral("TIPO"), common::tipoOf(common::Folder::Deleted));
     try {
         rs.update();
     } catch (...) {
@@ -40,7 +40,7 @@ void deleteCurrent(jet::Recordset& rs, bool forGood) {
 // A failing database step ends the command with the engine's message; what
 // was done before it stays done.
 void report(const jet::JetError& e) {
-    forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, programTitle());
+    forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, common::programTitle());
 }
 
 } // namespace
@@ -54,7 +54,7 @@ void Desktop::MyButton3_Click() {
     if (folder == 0)
         return;
     jet::Recordset& rs = MSG.recordset();
-    const bool forGood = folder == nodeOf(Folder::Deleted);
+    const bool forGood = folder == common::nodeOf(common::Folder::Deleted);
     try {
         if (rs.isOpen() && !rs.eof() && !rs.bof())
             deleteCurrent(rs, forGood);
@@ -71,10 +71,10 @@ void Desktop::canc_Click() {
     if (folder == 0)
         return;
     if (forms::MsgBox(emptyFolderQuestion(), forms::vbCritical | forms::vbYesNo | forms::vbDefaultButton2,
-                      programTitle()) != forms::vbYes)
+                      common::programTitle()) != forms::vbYes)
         return;
     jet::Recordset& rs = MSG.recordset();
-    const bool forGood = folder == nodeOf(Folder::Deleted);
+    const bool forGood = folder == common::nodeOf(common::Folder::Deleted);
     try {
         if (rs.isOpen() && rs.recordCount() > 0) {
             rs.moveFirst();

@@ -1,6 +1,6 @@
 #include "desktop/desktop_rubrica.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
 #include "platform/jet/jet_sql.h"
@@ -22,7 +22,7 @@ QString rubricaPattern(const QString& text) {
 }
 
 void filtro_rub(jet::DataControl& Data1, const QString& text) {
-    const Module1& m = module1();
+    const common::Module1& m = common::module1();
     Data1.setConnect(m.CONNECT_DB.toString());
     Data1.setDatabaseName(m.PATH_RUBRICA.toString());
     // Only the emptiness test trims: a leading blank typed in the box is
@@ -50,14 +50,14 @@ QVariant currentContactId(const jet::DataControl& Data1) {
 }
 
 void prepareNewContact() {
-    module1().MODO_RUB = QStringLiteral("I");
+    common::module1().MODO_RUB = QStringLiteral("I");
 }
 
 bool prepareModifyContact(const jet::DataControl& Data1) {
     const QVariant id = currentContactId(Data1);
     if (!id.isValid())
         return false;
-    Module1& m = module1();
+    common::Module1& m = common::module1();
     m.MODO_RUB = QStringLiteral("M");
     m.ID_CONTATTO = id;
     return true;
@@ -68,7 +68,7 @@ bool deleteCurrentContact(jet::DataControl& Data1) {
         return false;
     const int answer =
         forms::MsgBox(QStringLiteral("Confermi la cancellazione del contatto selezionato ?"),
-                      forms::vbCritical | forms::vbYesNo | forms::vbDefaultButton2, programTitle());
+                      forms::vbCritical | forms::vbYesNo | forms::vbDefaultButton2, common::programTitle());
     if (answer != forms::vbYes)
         return false;
     Data1.recordset().deleteRecord();

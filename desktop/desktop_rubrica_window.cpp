@@ -2,8 +2,8 @@
 // start-up password, its setup and the data reset.
 #include "address_book/azzera_window.h"
 #include "address_book/rubrica_window.h"
-#include "desktop/common/module1.h"
-#include "desktop/common/text_box_binding.h"
+#include "common/module1.h"
+#include "common/text_box_binding.h"
 #include "desktop/desktop_rubrica.h"
 #include "desktop/desktop_window.h"
 #include "desktop/password.h"
@@ -63,7 +63,7 @@ void DesktopWindow::buildRubricaPane() {
                        {QStringLiteral("SOCIETA"), QString::fromUtf8("Società")}});
     RIGHIR->setModel(model);
     model->bindSelection(RIGHIR->selectionModel());
-    address_book::TextBoxBinding::bind(Text1, address_book::TextBoxBinding::kFocusColoursOnly);
+    common::TextBoxBinding::bind(Text1, common::TextBoxBinding::kFocusColoursOnly);
     new SearchKeys(this);
 }
 
@@ -82,7 +82,7 @@ bool DesktopWindow::runSearch(SearchReport report) {
         searchError_ = e.userText();
         if (tell)
             forms::MsgBox(QStringLiteral("Impossibile leggere la rubrica:\n") + e.userText(),
-                          forms::vbExclamation | forms::vbOKOnly, programTitle());
+                          forms::vbExclamation | forms::vbOKOnly, common::programTitle());
         return false;
     }
 }
@@ -92,7 +92,7 @@ void DesktopWindow::refreshRubrica() {
         logic_.Data1.refresh();
     } catch (const jet::JetError& e) {
         forms::MsgBox(QStringLiteral("Impossibile leggere la rubrica:\n") + e.userText(),
-                      forms::vbExclamation | forms::vbOKOnly, programTitle());
+                      forms::vbExclamation | forms::vbOKOnly, common::programTitle());
     }
 }
 
@@ -121,7 +121,7 @@ void DesktopWindow::MyButton6_Click() {
         deleteCurrentContact(logic_.Data1);
     } catch (const jet::JetError& e) {
         forms::MsgBox(QStringLiteral("Impossibile cancellare il contatto:\n") + e.userText(),
-                      forms::vbExclamation | forms::vbOKOnly, programTitle());
+                      forms::vbExclamation | forms::vbOKOnly, common::programTitle());
         refreshRubrica();
     }
 }
@@ -139,7 +139,7 @@ void DesktopWindow::MyButton8_Click() {
 }
 
 void DesktopWindow::Text1_Changed() {
-    if (module1().FLAG_RICERCA.toInt() == 1)
+    if (common::module1().FLAG_RICERCA.toInt() == 1)
         runSearch(SearchReport::Once);
 }
 

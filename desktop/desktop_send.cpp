@@ -2,8 +2,8 @@
 // delivery-state refresh.
 #include "desktop/desktop_send.h"
 
-#include "desktop/common/message_codes.h"
-#include "desktop/common/module1.h"
+#include "common/message_codes.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_log.h"
 #include "desktop/invia_quor.h"
@@ -22,12 +22,13 @@ namespace {
 
 using vbrt::ignoringErrors;
 
-const QString kOutbox = QStringLiteral("SELECT * FROM MESSAGGI WHERE %1 ").arg(whereTipo(Folder::Outbox));
-const QString kToRefresh =
-    QStringLiteral("SELECT * FROM MESSAGGI WHERE %1 AND NOTIFICA<>1").arg(whereTipo(Folder::Sent));
+const QString kOutbox =
+    QStringLiteral("SELECT * FROM MESSAGGI WHERE %1 ").arg(common::whereTipo(common::Folder::Outbox));
+const QString kToRefresh = QStringLiteral("SELECT * FROM MESSAGGI WHERE %1 AND NOTIFICA<>1")
+                               .arg(common::whereTipo(common::Folder::Sent));
 const QString kHeld = QStringLiteral("SELECT * FROM MESSAGGI WHERE %1 AND ERRINVIO=%2")
-                          .arg(whereTipo(Folder::Outbox))
-                          .arg(int(send_code::OutcomeUnknown));
+                          .arg(common::whereTipo(common::Folder::Outbox))
+                          .arg(int(common::send_code::OutcomeUnknown));
 
 } // namespace
 
@@ -124,10 +125,11 @@ void Desktop::setProgress(bool visible, int maximum, int value) {
 void Desktop::MyButton2_Click() {
     if (loopRunning_)
         return;
-    const Module1& m = module1();
+    const common::Module1& m = common::module1();
     int answer = forms::vbYes;
     if (m.FLAG_NOTIFICA.isValid() && m.FLAG_NOTIFICA.toInt() == 1)
-        answer = forms::MsgBox(notifyQuestionText(), forms::vbYesNo | forms::vbQuestion, programTitle());
+        answer =
+            forms::MsgBox(notifyQuestionText(), forms::vbYesNo | forms::vbQuestion, common::programTitle());
     if (answer != forms::vbYes)
         return;
     // Rows held at the unknown-outcome code go only when the user says so;
@@ -137,14 +139,14 @@ void Desktop::MyButton2_Click() {
     if (held > 0)
         withHeld = forms::MsgBox(heldQuestionText(held),
                                  forms::vbYesNo | forms::vbQuestion | forms::vbDefaultButton2,
-                                 programTitle()) == forms::vbYes;
+                                 common::programTitle()) == forms::vbYes;
     const double toSend = withHeld ? INUSCITA : std::max(0.0, INUSCITA - double(held));
     // The credit as read at start or after the last forwarded message.
     if (toSend <= m.CREDITO) {
         invia(withHeld);
         calcola(0);
     } else {
-        forms::MsgBox(creditRefusalText(), forms::vbCritical | forms::vbYesNo, programTitle());
+        forms::MsgBox(creditRefusalText(), forms::vbCritical | forms::vbYesNo, common::programTitle());
     }
 }
 
@@ -162,7 +164,7 @@ void Desktop::invia(bool withHeld) {
     if (loopRunning_)
         return;
     LoopScope scope(*this);
-    const int count = openLoop(nodeOf(Folder::Outbox), kOutbox);
+    const int count = openLoop(common::nodeOf(common::Folder::Outbox), kOutbox);
     jet::Recordset& rs = LOOP_.recordset();
     SendMarks marks(rs, withHeld);
     // From the current row to the next one the loop may send, or to the end.
@@ -220,19 +222,20 @@ void Desktop::invia(bool withHeld) {
 }
 
 void Desktop::stopSend(const SendMarks& marks, bool maybeSent) {
-    const QString file = QDir::toNativeSeparators(module1().PATH_DBSMS);
+    const QString file = QDir::toNativeSeparators(common::module1().PATH_DBSMS);
     qCWarning(lcDesktop).noquote() << "the send stops:" << file + QStringLiteral(":") << marks.error();
     forms::MsgBox(maybeSent ? sentNotRecordedText(file) : notSentText(file),
-                  forms::vbCritical | forms::vbOKOnly, programTitle());
+                  forms::vbCritical | forms::vbOKOnly, common::programTitle());
 }
 
 // Shows the folder of tree node `folder` in MSG and opens `rows` in the loop's own record set, so
 // that what the user clicks meanwhile cannot move the loop; the progress bar
 // starts at 0 of the rows' count.
 int Desktop::openLoop(int folder, const QString& rows) {
-    const Module1& m = module1();
+    const common::Module1& m = common::module1();
     // The send loop lists the outbox in the order it sends it.
-    ignoringErrors([&] { showFolder(folder, folder == nodeOf(Folder::Outbox) ? kOutbox : QString()); });
+    ignoringErrors(
+        [&] { showFolder(folder, folder == common::nodeOf(common::Folder::Outbox) ? kOutbox : QString()); });
     int count = 0;
     ignoringErrors([&] {
         LOOP_.setConnect(m.CONNECT_DB.toString());
@@ -246,9 +249,9 @@ int Desktop::openLoop(int folder, const QString& rows) {
 }
 
 Desktop::SentRow Desktop::sendRow(SendMarks& marks) {
-    Module1& m = module1();
+    common::Module1& m = common::module1();
     m.ID_ORDINE.clear();
-    m.COD_INVIO = send_code::Sent;
+    m.COD_INVIO = common::send_code::Sent;
     std::optional<InviaQuor::Esito> esito;
     try {
         esito = INVIA_QUOR().invia(LOOP_.recordset(), [&marks] { return marks.onDisk(); });
@@ -257,9 +260,10 @@ Desktop::SentRow Desktop::sendRow(SendMarks& marks) {
     }
     if (!esito)
         return {SendMarks::Outcome::Blocked, 0, {}};
-    const SendMarks::Outcome outcome = esito->code == send_code::OutcomeUnknown ? SendMarks::Outcome::Unknown
-                                       : esito->code == send_code::Sent ? SendMarks::Outcome::Forwarded
-                                                                        : SendMarks::Outcome::Refused;
+    const SendMarks::Outcome outcome =
+        esito->code == common::send_code::OutcomeUnknown ? SendMarks::Outcome::Unknown
+        : esito->code == common::send_code::Sent         ? SendMarks::Outcome::Forwarded
+                                                         : SendMarks::Outcome::Refused;
     return {outcome, esito->code, esito->orderId};
 }
 
@@ -267,7 +271,7 @@ void Desktop::MyButton4_Click() {
     if (loopRunning_)
         return;
     LoopScope scope(*this);
-    const int count = openLoop(nodeOf(Folder::Sent), kToRefresh);
+    const int count = openLoop(common::nodeOf(common::Folder::Sent), kToRefresh);
     jet::Recordset& rs = LOOP_.recordset();
     int done = 0;
     while (!rs.eof() && !unloadPending_) {
@@ -278,11 +282,11 @@ void Desktop::MyButton4_Click() {
     }
     ignoringErrors([&] { MSG.refresh(); });
     setProgress(false, progressMaximum_, progressValue_);
-    calcola(nodeOf(Folder::Sent));
+    calcola(nodeOf(common::Folder::Sent));
 }
 
 void Desktop::refreshRow() {
-    Module1& m = module1();
+    common::Module1& m = common::module1();
     jet::Recordset& rs = LOOP_.recordset();
     m.COD_NOTIFICA = 0;
     QVariant order;

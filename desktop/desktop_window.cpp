@@ -1,8 +1,8 @@
 #include "desktop/desktop_window.h"
 
+#include "common/module1.h"
 #include "desktop/account_protection.h"
 #include "desktop/account_window.h"
-#include "desktop/common/module1.h"
 #include "desktop/parametri_window.h"
 #include "platform/forms/grid_style.h"
 #include "platform/forms/twips.h"
@@ -117,7 +117,7 @@ void gridOptions(QTableView* grid, std::function<void()> fit) {
 DesktopWindow::DesktopWindow(const QString& programFolder, QWidget* splash, QWidget* parent)
     : QMainWindow(parent), logic_(programFolder), layout_(designLayout()), splash_(splash) {
     setObjectName(QStringLiteral("DESKTOP"));
-    setWindowTitle(programTitle());
+    setWindowTitle(common::programTitle());
     buildWidgets();
     buildMenus();
     logic_.passwordPrompt = [this] { return PASSWORD_Show(); };

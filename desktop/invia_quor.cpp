@@ -1,6 +1,6 @@
 #include "desktop/invia_quor.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_log.h"
 #include "gateway_control/dispatch_ids.h"
@@ -68,28 +68,28 @@ qint16 sendResultCode(int status) {
     using namespace orvanta;
     switch (status) {
     case ORVANTA_MESSAGESEND_FORWARD:
-        return send_code::Sent;
+        return common::send_code::Sent;
     case ORVANTA_MESSAGESEND_ERRPHONEGSM:
-        return send_code::ErrPhoneGsm;
+        return common::send_code::ErrPhoneGsm;
     case ORVANTA_MESSAGESEND_ERRDATETIME:
-        return send_code::ErrDateTime;
+        return common::send_code::ErrDateTime;
     case ORVANTA_MESSAGESEND_ERRDOUBLE:
-        return send_code::ErrDouble;
+        return common::send_code::ErrDouble;
     case ORVANTA_MESSAGESEND_ERRGATEWAY:
-        return send_code::ErrGateway;
+        return common::send_code::ErrGateway;
     case ORVANTA_MESSAGESEND_ERRSENDER:
-        return send_code::ErrSender;
+        return common::send_code::ErrSender;
     case ORVANTA_MESSAGESEND_INCOMPLETE:
-        return send_code::Incomplete;
+        return common::send_code::Incomplete;
     case ORVANTA_MESSAGESEND_CANCELLED:
-        return send_code::Cancelled;
+        return common::send_code::Cancelled;
     case ORVANTA_MESSAGESEND_TOSEND:
     case ORVANTA_MESSAGESEND_INSEND:
-        return send_code::StillQueued;
+        return common::send_code::StillQueued;
     default:
         // A state the control does not define: not sent, and not to be
         // taken for a success.
-        return send_code::Incomplete;
+        return common::send_code::Incomplete;
     }
 }
 
@@ -105,7 +105,7 @@ InviaQuor::InviaQuor(Desktop& desktop, const QString& applicationCode, const Con
         qCWarning(lcDesktop).noquote() << "the gateway control cannot be created:" << loadError_;
         return;
     }
-    const Module1& m = module1();
+    const common::Module1& m = common::module1();
     const std::pair<int, Variant> settings[] = {
         {ctl::UserName, Variant::string(m.ACC_LOGIN)},    {ctl::Password, Variant::string(m.ACC_PASSWORD)},
         {ctl::ZMRcode, Variant::string(applicationCode)}, {ctl::AutomaticProxy, Variant::boolean(true)},
@@ -132,7 +132,7 @@ DispatchObject& InviaQuor::control() {
 }
 
 void InviaQuor::CHECK_CREDITO() {
-    Module1& m = module1();
+    common::Module1& m = common::module1();
     if (!SMS) {
         desktop_.setPanel(3, QStringLiteral("NON CONNESSO"));
         return;
@@ -155,12 +155,12 @@ void InviaQuor::CHECK_CREDITO() {
 
 void InviaQuor::invia() {
     const auto esito = invia(desktop_.MSG.recordset());
-    if (esito && esito->code == send_code::Sent)
+    if (esito && esito->code == common::send_code::Sent)
         aggiornaCredito();
 }
 
 void InviaQuor::aggiornaCredito() {
-    Module1& m = module1();
+    common::Module1& m = common::module1();
     try {
         m.CREDITO = call(control(), ctl::GetCredit).toDouble();
         desktop_.setPanel(3, QStringLiteral("Credito: ") + creditText(m.CREDITO));
@@ -183,15 +183,17 @@ std::optional<InviaQuor::Esito> InviaQuor::invia(const jet::Recordset& row,
         return std::nullopt;
     } else {
         esito.code = sendQueued(*msg);
-        answered = esito.code != send_code::SendFailed && esito.code != send_code::OutcomeUnknown;
+        answered =
+            esito.code != common::send_code::SendFailed && esito.code != common::send_code::OutcomeUnknown;
     }
-    Module1& m = module1();
+    common::Module1& m = common::module1();
     m.COD_INVIO = esito.code;
     // Once the gateway may have the message, nothing may make it look unsent:
     // a failure of reading the order identifiers or of emptying the queue
     // would leave the row as it was, and the next send would send it again.
     // Those steps are then skipped on failure.
-    const bool gatewayMayHaveIt = esito.code == send_code::Sent || esito.code == send_code::OutcomeUnknown;
+    const bool gatewayMayHaveIt =
+        esito.code == common::send_code::Sent || esito.code == common::send_code::OutcomeUnknown;
     auto afterwards = [&](const std::function<void()>& step) {
         if (!gatewayMayHaveIt) {
             step();
@@ -226,7 +228,7 @@ InviaQuor::Outgoing InviaQuor::readRow(const jet::Recordset& row) const {
         else
             out.when = Variant::string(rowText(d)).toDate(); // raises 13 when it is no date
     }
-    out.text = signedText(out.text, module1().FIRMA_SMS);
+    out.text = signedText(out.text, common::module1().FIRMA_SMS);
     return out;
 }
 
@@ -242,12 +244,12 @@ std::optional<qint16> InviaQuor::queueMessage(DispatchObject& sms, const Outgoin
     const Args message = {Variant::string(out.number), Variant::string(out.text), Variant::string(out.sender),
                           Variant::date(out.when)};
     if (!call(queue, sendQueue::AddMessage, message).toBool())
-        return send_code::QueueRefused;
+        return common::send_code::QueueRefused;
     msg = object(get(queue, sendQueue::Item, {Variant::integer(1)}));
     if (get(*msg, sendMessage::Status).toLong() != orvanta::ORVANTA_MESSAGESEND_TOSEND)
-        return send_code::NotReady;
+        return common::send_code::NotReady;
     if (get(queue, sendQueue::CountMessageToSend).toLong() < 1)
-        return send_code::NotQueued;
+        return common::send_code::NotQueued;
     return std::nullopt;
 }
 
@@ -265,10 +267,10 @@ qint16 InviaQuor::sendQueued(DispatchObject& msg) {
         });
         if (!inSending)
             throw;
-        return send_code::OutcomeUnknown;
+        return common::send_code::OutcomeUnknown;
     }
     if (!sent)
-        return send_code::SendFailed;
+        return common::send_code::SendFailed;
     return sendResultCode(get(msg, sendMessage::Status).toLong());
 }
 
@@ -298,7 +300,7 @@ void InviaQuor::clearQueue(std::shared_ptr<DispatchObject>& msg) {
 }
 
 void InviaQuor::controllo() {
-    Module1& m = module1();
+    common::Module1& m = common::module1();
     reported_ = false;
     DispatchObject& sms = control();
     const auto list = object(get(sms, ctl::MessagesToNotify));
@@ -309,7 +311,7 @@ void InviaQuor::controllo() {
 }
 
 void InviaQuor::stato_notifica(const QString& orderId) {
-    Module1& m = module1();
+    common::Module1& m = common::module1();
     // A missing order or report leaves the code as the caller set it.
     vbrt::ignoringErrors([&] {
         const auto list = object(get(control(), ctl::MessagesToNotify));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/common/message_codes.h"
+#include "common/message_codes.h"
 #include "platform/automation/dispatch.h"
 #include "platform/jet/recordset.h"
 
@@ -27,7 +27,7 @@ public:
     // it was forwarded, the last order identifier the gateway gave (empty
     // when none).
     struct Esito {
-        qint16 code = send_code::Sent;
+        qint16 code = common::send_code::Sent;
         QString orderId;
     };
 

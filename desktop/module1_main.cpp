@@ -1,7 +1,7 @@
 #include "desktop/module1_main.h"
 
+#include "common/module1.h"
 #include "desktop/account_protection.h"
-#include "desktop/common/module1.h"
 #include "desktop/desktop_window.h"
 #include "desktop/splash.h"
 #include "platform/forms/boxes.h"
@@ -48,14 +48,14 @@ int Main(QApplication& app) {
     platform::system::SingleInstance instance(QCoreApplication::applicationDirPath());
     if (instance.state() == platform::system::SingleInstance::State::AnotherCopyRuns) {
         forms::MsgBox(QStringLiteral("Procedura in esecuzione."), forms::vbCritical | forms::vbOKOnly,
-                      programTitle());
+                      common::programTitle());
         return 0;
     }
     // No place for the lock at all: said as such, never taken for a running
     // copy.
     if (!instance.acquired()) {
         forms::MsgBox(QStringLiteral("Impossibile creare la cartella ") + instance.lockFolder(),
-                      forms::vbCritical | forms::vbOKOnly, programTitle());
+                      forms::vbCritical | forms::vbOKOnly, common::programTitle());
         return 1;
     }
 
@@ -64,7 +64,7 @@ int Main(QApplication& app) {
     QCoreApplication::processEvents();
 
     const QString folder = QCoreApplication::applicationDirPath();
-    initSharedState(folder);
+    common::initSharedState(folder);
     loadStartAccount(accountProtection());
 
     DesktopWindow window(folder, &splash);

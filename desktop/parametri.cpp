@@ -1,6 +1,6 @@
 #include "desktop/parametri.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "platform/jet/jet_error.h"
 #include "platform/jet/jet_value.h"
 #include "platform/vbrt/errors.h"
@@ -15,7 +15,7 @@ using vbrt::ignoringErrors;
 } // namespace
 
 Parametri::Controls Parametri::load() {
-    const Module1& m = module1();
+    const common::Module1& m = common::module1();
     Controls c;
     bool empty = true;
     ignoringErrors([&] {

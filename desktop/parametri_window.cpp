@@ -1,6 +1,6 @@
 #include "desktop/parametri_window.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/forms/named_button.h"
 
@@ -63,7 +63,7 @@ void ParametriWindow::MyButton1_Click() {
     QString error;
     if (!logic_.confirm(controls(), &error)) {
         forms::MsgBox(QStringLiteral("Impossibile salvare i parametri:\n") + error,
-                      forms::vbExclamation | forms::vbOKOnly, programTitle());
+                      forms::vbExclamation | forms::vbOKOnly, common::programTitle());
         return;
     }
     accept();

@@ -1,6 +1,6 @@
 #include "desktop/password.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
 
@@ -26,7 +26,7 @@ StartupOutcome askStartupPassword(QWidget* parent) {
         if (!prompt.load())
             return StartupOutcome::Continue;
     } catch (const jet::JetError& e) {
-        forms::MsgBox(e.userText(), forms::vbCritical | forms::vbOKOnly, programTitle());
+        forms::MsgBox(e.userText(), forms::vbCritical | forms::vbOKOnly, common::programTitle());
         return StartupOutcome::EndProgram;
     }
     PasswordWindow window(prompt, parent);

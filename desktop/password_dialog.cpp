@@ -1,6 +1,6 @@
 #include "desktop/password_dialog.h"
 
-#include "desktop/common/text_box_binding.h"
+#include "common/text_box_binding.h"
 #include "platform/forms/named_button.h"
 
 #include <QHBoxLayout>
@@ -55,7 +55,7 @@ PasswordDialog::PasswordDialog(const char* objectName, const QString& caption, c
     auto* label2 = new QLabel(QStringLiteral("Password"));
     label2->setObjectName(QStringLiteral("Label2"));
     text2_ = passwordBox("Text2");
-    address_book::TextBoxBinding::bind(text2_, 0);
+    common::TextBoxBinding::bind(text2_, 0);
     auto* conferma = forms::namedButton("MyButton1", QStringLiteral("Conferma"));
     auto* esci = forms::cancelButton("MyButton2", QStringLiteral("Esci"));
 

@@ -1,6 +1,6 @@
 #include "desktop/send_marks.h"
 
-#include "desktop/common/message_codes.h"
+#include "common/message_codes.h"
 #include "platform/jet/recordset.h"
 #include "platform/vbrt/errors.h"
 
@@ -16,8 +16,8 @@ bool SendMarks::sendable() const {
     bool outbox = false;
     bool held = false;
     const bool read = vbrt::ignoringErrors([&] {
-        outbox = rows_.field(QStringLiteral("TIPO")).toInt() == tipoOf(Folder::Outbox);
-        held = rows_.field(QStringLiteral("ERRINVIO")).toInt() == send_code::OutcomeUnknown;
+        outbox = rows_.field(QStringLiteral("TIPO")).toInt() == common::tipoOf(common::Folder::Outbox);
+        held = rows_.field(QStringLiteral("ERRINVIO")).toInt() == common::send_code::OutcomeUnknown;
     });
     return read && outbox && (withHeld_ || !held);
 }
@@ -25,7 +25,7 @@ bool SendMarks::sendable() const {
 void SendMarks::mark() {
     const QVariant before = rows_.field(QStringLiteral("ERRINVIO"));
     rows_.edit();
-    rows_.setField(QStringLiteral("ERRINVIO"), send_code::OutcomeUnknown);
+    rows_.setField(QStringLiteral("ERRINVIO"), common::send_code::OutcomeUnknown);
     rows_.update();
     markedFrom_ = before;
     // Read back inside the commit, which needs no read of the file of its
@@ -51,8 +51,8 @@ void SendMarks::settle(Outcome outcome, int code, const QString& orderId) {
         rows_.setField(QStringLiteral("ERRINVIO"), code);
         break;
     case Outcome::Forwarded:
-        rows_.setField(QStringLiteral("ERRINVIO"), send_code::Sent);
-        rows_.setField(QStringLiteral("TIPO"), tipoOf(Folder::Sent));
+        rows_.setField(QStringLiteral("ERRINVIO"), common::send_code::Sent);
+        rows_.setField(QStringLiteral("TIPO"), common::tipoOf(common::Folder::Sent));
         rows_.setField(QStringLiteral("STATO"), QStringLiteral("Inviato"));
         rows_.setField(QStringLiteral("NOTIFICA"), 0);
         if (!orderId.trimmed().isEmpty())

@@ -1,6 +1,6 @@
 #include "desktop/setup_password.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
 
@@ -65,7 +65,7 @@ void SetupPasswordWindow::onConferma() {
         forms::MsgBox(jetError ? jetError->userText()
                                : QStringLiteral("Impossibile salvare la password.\n\nDettaglio: ") +
                                      QString::fromLocal8Bit(e.what()),
-                      forms::vbExclamation | forms::vbOKOnly, programTitle());
+                      forms::vbExclamation | forms::vbOKOnly, common::programTitle());
         return;
     }
     accept();
@@ -76,7 +76,7 @@ void openSetupPassword(QWidget* parent) {
         SetupPasswordWindow window(parent);
         window.exec();
     } catch (const jet::JetError& e) {
-        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, programTitle());
+        forms::MsgBox(e.userText(), forms::vbExclamation | forms::vbOKOnly, common::programTitle());
     }
 }
 

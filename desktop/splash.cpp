@@ -1,6 +1,6 @@
 #include "desktop/splash.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -9,7 +9,7 @@ namespace desktop {
 
 SPLASH::SPLASH(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("SPLASH"));
-    auto* picture = new QLabel(programTitle(), this);
+    auto* picture = new QLabel(common::programTitle(), this);
     QFont f = picture->font();
     f.setPointSize(28);
     f.setBold(true);

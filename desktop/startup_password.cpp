@@ -1,6 +1,6 @@
 #include "desktop/startup_password.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "platform/crypt/password_digest.h"
 #include "platform/forms/boxes.h"
 #include "platform/jet/jet_error.h"
@@ -11,7 +11,7 @@ namespace desktop {
 namespace {
 
 void bindUtenti(jet::DataControl& data1) {
-    const Module1& m = module1();
+    const common::Module1& m = common::module1();
     data1.setConnect(m.CONNECT_DB.toString());
     data1.setDatabaseName(m.PATH_RUBRICA.toString());
     data1.setRecordSource(QStringLiteral("utenti"));
@@ -58,7 +58,7 @@ bool PasswordPrompt::load() {
 bool PasswordPrompt::conferma(const QString& typed) {
     if (!passwordMatches(stored_, typed)) {
         forms::MsgBox(QStringLiteral("Password errata !!!"), forms::vbExclamation | forms::vbOKOnly,
-                      programTitle());
+                      common::programTitle());
         return false;
     }
     if (!isPasswordDigest(stored_)) {

@@ -6,7 +6,7 @@
 // of their ratio (the target is at most 3). Exit status 1 when the median
 // ratio is over 3. With --grid a shown grid lists the outbox while it fills,
 // as in the main window.
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/compila.h"
 #include "platform/forms/scripted_boxes.h"
 #include "platform/jet/data_grid_model.h"
@@ -153,9 +153,9 @@ int main(int argc, char** argv) {
     const QString dbsms = dir.filePath("DBSMS.MDB");
     const QString rubrica = dir.filePath("RUBRICA.MDB");
     makeFiles(dbsms, rubrica);
-    desktop::resetModule1();
-    desktop::initSharedState(dir.path());
-    desktop::Module1& m = desktop::module1();
+    common::resetModule1();
+    common::initSharedState(dir.path());
+    common::Module1& m = common::module1();
     m.CONNECT_DB = QStringLiteral("ACCESS");
     m.PATH_RUBRICA = rubrica;
     m.PATH_DBSMS = dbsms;

@@ -7,7 +7,7 @@
 // comparison. Prints min / median / max of each (target: the whole check
 // within 100 ms of the open and probe).
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "platform/jet/sqlite_handle.h"
 #include "tests/support/temp_dir.h"
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: %s\n", sql, qPrintable(path));
         }
     };
-    desktop::resetModule1();
+    common::resetModule1();
     desktop::Desktop d(dir.path());
     d.setPaths();
     print("open and probe the tables (both files)", time(rounds, probe));

@@ -17,7 +17,7 @@
 
 #include "bench/support/sample_databases.h"
 #include "bench/support/spread.h"
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_window.h"
 #include "tests/support/temp_dir.h"
@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
     bench::makeMessages(dbsms, kMessages);
     bench::makeContacts(dir.file(QStringLiteral("RUBRICA.MDB")), 0);
 
-    desktop::resetModule1();
-    desktop::initSharedState(dir.path());
+    common::resetModule1();
+    common::initSharedState(dir.path());
     desktop::DesktopWindow w(dir.path());
     if (!w.load()) {
         std::fprintf(stderr, "the main window did not load\n");

@@ -10,7 +10,7 @@
 // over every key of every round. Target: a key at most 2 times its yardstick.
 #include "bench/support/sample_databases.h"
 #include "bench/support/spread.h"
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     const QString rubrica = dir.file(QStringLiteral("RUBRICA.MDB"));
     bench::makeContacts(rubrica, kContacts);
 
-    desktop::resetModule1();
-    desktop::Module1& m = desktop::module1();
+    common::resetModule1();
+    common::Module1& m = common::module1();
     m.CONNECT_DB = QStringLiteral("ACCESS");
     m.PATH_RUBRICA = rubrica;
     m.FLAG_RICERCA = qint16(1);

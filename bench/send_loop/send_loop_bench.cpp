@@ -14,7 +14,7 @@
 // any send loop that keeps the rule can reach on this machine's disk.
 
 #include "bench/support/bare_exchange.h"
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_window.h"
 #include "gateway_control/orvanta_activex.h"
@@ -195,10 +195,10 @@ int main(int argc, char** argv) {
     jet::Connection::create(dbsms).exec(readSchema("dbsms.sql"));
     jet::Connection::create(dir.file(QStringLiteral("RUBRICA.MDB"))).exec(readSchema("rubrica.sql"));
 
-    desktop::resetModule1();
-    desktop::initSharedState(dir.path());
-    desktop::module1().ACC_LOGIN = kUser;
-    desktop::module1().ACC_PASSWORD = kPassword;
+    common::resetModule1();
+    common::initSharedState(dir.path());
+    common::module1().ACC_LOGIN = kUser;
+    common::module1().ACC_PASSWORD = kPassword;
     desktop::DesktopWindow w(dir.path());
     desktop::Desktop& d = w.logic();
     d.controlFactory = [] { return orvanta::OrvantaActiveX::create(); };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "platform/forms/scripted_boxes.h"
 #include "tests/platform/jet/jet_fixture.h"
 
@@ -9,14 +9,14 @@
 class AddressBookFixture : public JetFixture {
 protected:
     void SetUp() override {
-        desktop::resetModule1();
-        desktop::initSharedState(dir.path());
-        desktop::Module1& m = desktop::module1();
+        common::resetModule1();
+        common::initSharedState(dir.path());
+        common::Module1& m = common::module1();
         m.CONNECT_DB = QStringLiteral("ACCESS");
         m.PATH_RUBRICA = rubricaPath = rubrica();
         m.PATH_DBSMS = dbsmsPath = dbsms();
     }
-    void TearDown() override { desktop::resetModule1(); }
+    void TearDown() override { common::resetModule1(); }
 
     // The first column of the first row (invalid for Null or no row).
     static QVariant value(const QString& path, const QString& sql) {

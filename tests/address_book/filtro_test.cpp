@@ -1,19 +1,19 @@
 #include "address_book/filtro.h"
 
 #include "address_book_fixture.h"
-#include "desktop/common/lookup_list.h"
-#include "desktop/common/masked_date.h"
+#include "common/lookup_list.h"
+#include "common/masked_date.h"
 
 using namespace address_book;
-using desktop::module1;
+using common::module1;
 
 TEST(FilterCondition, ClausesInTheirOrderAndForm) {
     FilterState none;
     EXPECT_EQ(buildCondition(none), "");
 
     FilterState s;
-    s.professions = {desktop::kItemTutte, desktop::lookupItemText(7, "Avvocato")};
-    s.sectors = {desktop::kItemTutte, desktop::lookupItemText(12345, "Sport")};
+    s.professions = {common::kItemTutte, common::lookupItemText(7, "Avvocato")};
+    s.sectors = {common::kItemTutte, common::lookupItemText(12345, "Sport")};
     s.profession = 1;
     EXPECT_EQ(buildCondition(s), " ID_PRO1 = 7");
     s.town = "Milano";
@@ -94,8 +94,8 @@ protected:
 TEST_F(RecipientFilterCheck, ListsLoadWithTutteChosen) {
     RecipientFilter filter;
     filter.load();
-    EXPECT_EQ(filter.state().professions, (QStringList{desktop::kItemTutte, "7     - Avvocato"}));
-    EXPECT_EQ(filter.state().sectors, (QStringList{desktop::kItemTutte, "9     - Sport"}));
+    EXPECT_EQ(filter.state().professions, (QStringList{common::kItemTutte, "7     - Avvocato"}));
+    EXPECT_EQ(filter.state().sectors, (QStringList{common::kItemTutte, "9     - Sport"}));
     EXPECT_EQ(filter.state().profession, 0);
     EXPECT_EQ(filter.state().sex, -1);
 }

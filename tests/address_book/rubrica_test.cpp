@@ -1,11 +1,11 @@
 #include "address_book/rubrica.h"
 
 #include "address_book_fixture.h"
-#include "desktop/common/lookup_list.h"
-#include "desktop/common/masked_date.h"
+#include "common/lookup_list.h"
+#include "common/masked_date.h"
 
 using namespace address_book;
-using desktop::module1;
+using common::module1;
 
 class ContactCard : public AddressBookFixture {
 protected:
@@ -33,8 +33,8 @@ TEST_F(ContactCard, NewContactSavedUntouchedHoldsTheEmptyValues) {
     RubricaCard card;
     open(card);
     EXPECT_EQ(card.state().caption, "Nuovo contatto");
-    EXPECT_EQ(card.state().categories.first(), desktop::kItemTutte);
-    EXPECT_EQ(card.state().professions.first(), desktop::kItemBlank);
+    EXPECT_EQ(card.state().categories.first(), common::kItemTutte);
+    EXPECT_EQ(card.state().professions.first(), common::kItemBlank);
     EXPECT_EQ(card.state().title, 0);
     ASSERT_EQ(card.conserva(), RubricaCard::SaveResult::Saved);
     const qint64 id = lastId();
@@ -207,12 +207,12 @@ TEST_F(ContactCard, HalfTypedDateIsReportedAndNothingWritten) {
     open(card);
     card.state().birthday = "31/02/2000";
     EXPECT_EQ(card.conserva(), RubricaCard::SaveResult::InvalidBirthday);
-    card.state().birthday = kUntouchedDate;
+    card.state().birthday = common::kUntouchedDate;
     card.state().anniversary = "12/05/    ";
     EXPECT_EQ(card.conserva(), RubricaCard::SaveResult::InvalidAnniversary);
     EXPECT_EQ(boxes.count(), 2);
     EXPECT_EQ(contacts(), 0);
-    card.state().anniversary = kUntouchedDate;
+    card.state().anniversary = common::kUntouchedDate;
     EXPECT_EQ(card.conserva(), RubricaCard::SaveResult::Saved);
     EXPECT_EQ(contacts(), 1);
 }
@@ -233,7 +233,7 @@ TEST_F(ContactCard, CalendarFillsItsTargetBox) {
     RubricaCard card;
     open(card);
     EXPECT_EQ(card.pickDate(QDate(2020, 1, 2)), 0);
-    EXPECT_EQ(card.state().birthday, kUntouchedDate);
+    EXPECT_EQ(card.state().birthday, common::kUntouchedDate);
     card.openCalendar(2);
     EXPECT_EQ(card.pickDate(QDate(2020, 1, 2)), 2);
     EXPECT_EQ(card.state().anniversary, "02/01/2020");

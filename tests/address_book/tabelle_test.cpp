@@ -3,7 +3,7 @@
 #include "address_book_fixture.h"
 
 using namespace address_book;
-using desktop::module1;
+using common::module1;
 
 class LookupEditor : public AddressBookFixture {
 protected:

@@ -3,7 +3,7 @@
 #include "address_book/rubrica_window.h"
 #include "address_book/tabelle_window.h"
 #include "address_book_fixture.h"
-#include "desktop/common/masked_date.h"
+#include "common/masked_date.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -19,7 +19,7 @@
 #include <QTimer>
 
 using namespace address_book;
-using desktop::module1;
+using common::module1;
 
 class Windows : public AddressBookFixture {
 protected:
@@ -45,12 +45,12 @@ protected:
 TEST_F(Windows, DateBoxesReadAsTheUntouchedMask) {
     module1().MODO_RUB = "I";
     RubricaWindow card;
-    EXPECT_EQ(child<QLineEdit>(card, "DT1")->displayText(), kUntouchedDate);
+    EXPECT_EQ(child<QLineEdit>(card, "DT1")->displayText(), common::kUntouchedDate);
     QLineEdit* dt2 = child<QLineEdit>(card, "DT2");
     dt2->setText("31/05/1990");
     EXPECT_EQ(dt2->displayText(), "31/05/1990");
     dt2->setText("12/05");
-    EXPECT_EQ(readMaskedDate(dt2->displayText()), std::nullopt);
+    EXPECT_EQ(common::readMaskedDate(dt2->displayText()), std::nullopt);
 }
 
 TEST_F(Windows, CardKeysColoursAndNumberCheck) {

@@ -1,4 +1,4 @@
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_window.h"
 #include "desktop/vismsg.h"
@@ -23,8 +23,8 @@ namespace {
 class Deletion : public JetFixture {
 protected:
     void SetUp() override {
-        resetModule1();
-        initSharedState(dir.path());
+        common::resetModule1();
+        common::initSharedState(dir.path());
         dbsms();
         rubrica();
         // Sent "s1".."s3", outbox "o1", "o2", deleted "d1".

@@ -1,4 +1,4 @@
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_resize.h"
 #include "desktop/invia_quor.h"
@@ -82,8 +82,8 @@ TEST(Resize, EachStepStandsOnItsOwnAndGridsFollowTheSentPane) {
 class DesktopFixture : public JetFixture {
 protected:
     void SetUp() override {
-        resetModule1();
-        initSharedState(dir.path());
+        common::resetModule1();
+        common::initSharedState(dir.path());
         dbsms();
         rubrica();
         desk = std::make_unique<Desktop>(dir.path());
@@ -106,16 +106,16 @@ protected:
 };
 
 TEST_F(DesktopFixture, LoadFillsTheTreePanelsAndSentFolder) {
-    module1().ACC_LOGIN = "mario";
+    common::module1().ACC_LOGIN = "mario";
     messages(1, 5);
     messages(2, 1);
     gw.s->credit = 12;
     gw.s->notifyUser = 1;
     ASSERT_EQ(load(), Desktop::LoadOutcome::Loaded);
     EXPECT_EQ(desk->captionOGGI, "Oggi Lunerdì 1 Aprile 2024");
-    EXPECT_EQ(module1().CONNECT_DB.toString(), "ACCESS");
-    EXPECT_EQ(module1().PATH_DBSMS, dir.file("DBSMS.MDB"));
-    EXPECT_EQ(module1().PATH_RUBRICA.toString(), dir.file("RUBRICA.MDB"));
+    EXPECT_EQ(common::module1().CONNECT_DB.toString(), "ACCESS");
+    EXPECT_EQ(common::module1().PATH_DBSMS, dir.file("DBSMS.MDB"));
+    EXPECT_EQ(common::module1().PATH_RUBRICA.toString(), dir.file("RUBRICA.MDB"));
     EXPECT_EQ(desk->node(1).text, "Sms ");
     EXPECT_EQ(desk->node(2).text, "In uscita (5)");
     EXPECT_TRUE(desk->node(2).bold);
@@ -317,8 +317,8 @@ TEST_F(DesktopFixture, LoadAccountReadsTheFileAgainIntoPanelTwo) {
     f.write("luigi\r\nparola\r\n");
     f.close();
     desk->LOAD_ACCOUNT();
-    EXPECT_EQ(module1().ACC_LOGIN, "luigi");
-    EXPECT_EQ(module1().ACC_PASSWORD, "parola");
+    EXPECT_EQ(common::module1().ACC_LOGIN, "luigi");
+    EXPECT_EQ(common::module1().ACC_PASSWORD, "parola");
     EXPECT_EQ(desk->panel(2), "Account: luigi");
 }
 
@@ -392,19 +392,19 @@ TEST_F(DesktopFixture, SettingsReaderFollowsTheSetupRow) {
             exec(dir.file("DBSMS.MDB"),
                  QStringLiteral("INSERT INTO SETUP (MITTENTE, RICERCA, ATTIVA, FIRMA) VALUES (%1)")
                      .arg(c.row));
-        module1().FIRMA_SMS = "prima";
+        common::module1().FIRMA_SMS = "prima";
         desk->setPanel(5, "Firma: ?");
         desk->LOAD_PARA();
-        EXPECT_EQ(module1().FLAG_MITTENTE.toInt(), c.mittente) << (c.row ? c.row : "empty");
-        EXPECT_EQ(module1().FLAG_RICERCA.toInt(), c.ricerca) << (c.row ? c.row : "empty");
-        EXPECT_EQ(module1().FIRMA_SMS, c.firma) << (c.row ? c.row : "empty");
+        EXPECT_EQ(common::module1().FLAG_MITTENTE.toInt(), c.mittente) << (c.row ? c.row : "empty");
+        EXPECT_EQ(common::module1().FLAG_RICERCA.toInt(), c.ricerca) << (c.row ? c.row : "empty");
+        EXPECT_EQ(common::module1().FIRMA_SMS, c.firma) << (c.row ? c.row : "empty");
         EXPECT_EQ(desk->panel(5), c.panel5) << (c.row ? c.row : "empty");
     }
     exec(dir.file("DBSMS.MDB"), "DROP TABLE SETUP"); // unreadable: as an empty table
-    module1().FLAG_RICERCA = QVariant();
+    common::module1().FLAG_RICERCA = QVariant();
     desk->LOAD_PARA();
-    EXPECT_EQ(module1().FLAG_MITTENTE.toInt(), 0);
-    EXPECT_EQ(module1().FLAG_RICERCA.toInt(), 1);
+    EXPECT_EQ(common::module1().FLAG_MITTENTE.toInt(), 0);
+    EXPECT_EQ(common::module1().FLAG_RICERCA.toInt(), 1);
 }
 
 TEST_F(DesktopFixture, MessageGridsShowTheirColumnsColoursAndDeferredPicture) {

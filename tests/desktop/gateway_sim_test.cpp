@@ -1,4 +1,4 @@
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/invia_quor.h"
 #include "gateway_control/frm_web_browser.h"
@@ -34,10 +34,10 @@ protected:
              {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             qunsetenv(name);
         ASSERT_TRUE(sim_.ready());
-        resetModule1();
-        initSharedState(dir_.path());
-        module1().ACC_LOGIN = "mario";
-        module1().ACC_PASSWORD = "segreto";
+        common::resetModule1();
+        common::initSharedState(dir_.path());
+        common::module1().ACC_LOGIN = "mario";
+        common::module1().ACC_PASSWORD = "segreto";
         configure(sim_.host(true));
         qunsetenv("PELMAR_CONFIG");
         QFile(dir_.file("Pelmar.ini")).open(QIODevice::WriteOnly);
@@ -62,26 +62,26 @@ protected:
     // An outbox row in a real message database; MSG stands on it.
     void outboxRow(const QString& number, const QString& text, const QString& sender = "Pelmar") {
         desk_->setPaths();
-        if (!QFile::exists(module1().PATH_DBSMS)) {
-            jet::Connection c = jet::Connection::create(module1().PATH_DBSMS);
+        if (!QFile::exists(common::module1().PATH_DBSMS)) {
+            jet::Connection c = jet::Connection::create(common::module1().PATH_DBSMS);
             QFile schema(QStringLiteral(JET_SCHEMA_DIR "/dbsms.sql"));
             ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
             c.exec(QString::fromUtf8(schema.readAll()));
         }
-        jet::Connection c = jet::Connection::open(module1().PATH_DBSMS);
+        jet::Connection c = jet::Connection::open(common::module1().PATH_DBSMS);
         c.exec("DELETE FROM MESSAGGI");
         c.exec(
             QStringLiteral("INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, MITTENTE, TIPO, TIPOINVIO) VALUES "
                            "('2024-03-05 10:00:00', '%1', '%2', '%3', 1, 0)")
                 .arg(number, text, sender));
         desk_->MSG.setConnect("ACCESS");
-        desk_->MSG.setDatabaseName(module1().PATH_DBSMS);
+        desk_->MSG.setDatabaseName(common::module1().PATH_DBSMS);
         desk_->MSG.setRecordSource("SELECT * FROM MESSAGGI WHERE TIPO=1");
         desk_->MSG.refresh();
     }
     void send() {
-        module1().COD_INVIO = 0;
-        module1().ID_ORDINE.clear();
+        common::module1().COD_INVIO = 0;
+        common::module1().ID_ORDINE.clear();
         desk_->INVIA_QUOR().invia();
     }
 
@@ -101,9 +101,9 @@ protected:
 TEST_F(GatewayWindowSim, CreditCheckShowsTheCreditAndTheNotificationService) {
     desk_->INVIA_QUOR().CHECK_CREDITO();
     EXPECT_EQ(desk_->panel(3), "Credito: 10");
-    EXPECT_EQ(module1().CREDITO, 10);
+    EXPECT_EQ(common::module1().CREDITO, 10);
     EXPECT_EQ(desk_->panel(4), "Notifica: Attivata");
-    EXPECT_EQ(module1().FLAG_NOTIFICA.toInt(), 1);
+    EXPECT_EQ(common::module1().FLAG_NOTIFICA.toInt(), 1);
     EXPECT_EQ(boxes_.count(), 0);
 }
 
@@ -111,15 +111,15 @@ TEST_F(GatewayWindowSimNoNotify, WithoutTheServiceThePanelSaysSo) {
     desk_->INVIA_QUOR().CHECK_CREDITO();
     EXPECT_EQ(desk_->panel(3), "Credito: 10");
     EXPECT_EQ(desk_->panel(4), "Notifica: Disattivata");
-    EXPECT_EQ(module1().FLAG_NOTIFICA.toInt(), 0);
+    EXPECT_EQ(common::module1().FLAG_NOTIFICA.toInt(), 0);
 }
 
 TEST_F(GatewayWindowSim, AWrongAccountLeavesBothPanelsEmptyWithoutABox) {
-    module1().ACC_PASSWORD = "sbagliata";
+    common::module1().ACC_PASSWORD = "sbagliata";
     desk_->INVIA_QUOR().CHECK_CREDITO();
     EXPECT_EQ(desk_->panel(3), "");
     EXPECT_EQ(desk_->panel(4), "");
-    EXPECT_FALSE(module1().FLAG_NOTIFICA.isValid());
+    EXPECT_FALSE(common::module1().FLAG_NOTIFICA.isValid());
     EXPECT_EQ(boxes_.count(), 0);
 }
 
@@ -135,12 +135,12 @@ TEST_F(GatewayWindowSim, AGatewayThatCannotBeReachedReadsNonConnesso) {
 }
 
 TEST_F(GatewayWindowSim, AForwardedRowLeavesItsOrderIdAndTheNewCredit) {
-    module1().FIRMA_SMS = "Studio";
+    common::module1().FIRMA_SMS = "Studio";
     outboxRow("+393331234567", "Ciao");
     send();
-    EXPECT_EQ(module1().COD_INVIO, 0);
-    EXPECT_FALSE(module1().ID_ORDINE.trimmed().isEmpty());
-    EXPECT_EQ(module1().CREDITO, 9);
+    EXPECT_EQ(common::module1().COD_INVIO, 0);
+    EXPECT_FALSE(common::module1().ID_ORDINE.trimmed().isEmpty());
+    EXPECT_EQ(common::module1().CREDITO, 9);
     EXPECT_EQ(desk_->panel(3), "Credito: 9");
     const QStringList bodies = sim_.requestBodies();
     ASSERT_FALSE(bodies.isEmpty());
@@ -156,10 +156,10 @@ TEST_F(GatewayWindowSim, AForwardedRowLeavesItsOrderIdAndTheNewCredit) {
 
 TEST_F(GatewayWindowSim, ANumberTheControlRejectsGivesCodeOneAndSendsNothing) {
     outboxRow("+3912", "Ciao"); // too short for a number
-    module1().CREDITO = 10;
+    common::module1().CREDITO = 10;
     send();
-    EXPECT_EQ(module1().COD_INVIO, 1);
-    EXPECT_EQ(module1().ID_ORDINE, "");
+    EXPECT_EQ(common::module1().COD_INVIO, 1);
+    EXPECT_EQ(common::module1().ID_ORDINE, "");
     for (const QString& b : sim_.requestBodies())
         EXPECT_FALSE(b.startsWith("CMD=14&"));
 }
@@ -167,39 +167,39 @@ TEST_F(GatewayWindowSim, ANumberTheControlRejectsGivesCodeOneAndSendsNothing) {
 TEST_F(GatewayWindowSim, ANumberTheGatewayRefusesStaysUnsentWithItsCode) {
     ASSERT_TRUE(sim_.setRefused({"+393339999999"}));
     outboxRow("+393339999999", "Ciao");
-    module1().CREDITO = 10;
+    common::module1().CREDITO = 10;
     send();
-    EXPECT_NE(module1().COD_INVIO, 0);
-    EXPECT_EQ(module1().ID_ORDINE, "");
-    EXPECT_EQ(module1().CREDITO, 10);
+    EXPECT_NE(common::module1().COD_INVIO, 0);
+    EXPECT_EQ(common::module1().ID_ORDINE, "");
+    EXPECT_EQ(common::module1().CREDITO, 10);
 }
 
 TEST_F(GatewayWindowSim, AForwardedRowStaysSentWhenTheCreditQueryAfterItFails) {
     outboxRow("+393331234567", "Ciao");
     desk_->INVIA_QUOR(); // loaded before the fault, as at start
     ASSERT_TRUE(sim_.fault({{"cmd", "2"}, {"drop", "1"}, {"count", "10"}}));
-    module1().CREDITO = 10;
+    common::module1().CREDITO = 10;
     send();
-    EXPECT_EQ(module1().COD_INVIO, 0);
-    EXPECT_FALSE(module1().ID_ORDINE.isEmpty());
-    EXPECT_EQ(module1().CREDITO, 10);
+    EXPECT_EQ(common::module1().COD_INVIO, 0);
+    EXPECT_FALSE(common::module1().ID_ORDINE.isEmpty());
+    EXPECT_EQ(common::module1().CREDITO, 10);
     EXPECT_EQ(sim_.credit("mario"), 9);
 }
 
 TEST_F(GatewayWindowSim, StateQueryOfAForwardedRowReadsTheGatewaysReport) {
     outboxRow("+393331234567", "Ciao");
     send();
-    ASSERT_EQ(module1().COD_INVIO, 0);
-    const QString order = module1().ID_ORDINE;
+    ASSERT_EQ(common::module1().COD_INVIO, 0);
+    const QString order = common::module1().ID_ORDINE;
     ASSERT_TRUE(sim_.setOrderState(order, 3));
-    module1().NUM_CELL = "+393331234567";
-    module1().COD_NOTIFICA = 0;
+    common::module1().NUM_CELL = "+393331234567";
+    common::module1().COD_NOTIFICA = 0;
     desk_->INVIA_QUOR().controllo();
-    EXPECT_EQ(module1().COD_NOTIFICA, 3);
+    EXPECT_EQ(common::module1().COD_NOTIFICA, 3);
 
-    module1().ID_ORDINE = order;
-    module1().NUM_CELL = "+390000000000"; // no report for this number
-    module1().COD_NOTIFICA = 0;
+    common::module1().ID_ORDINE = order;
+    common::module1().NUM_CELL = "+390000000000"; // no report for this number
+    common::module1().COD_NOTIFICA = 0;
     desk_->INVIA_QUOR().controllo();
-    EXPECT_EQ(module1().COD_NOTIFICA, 0);
+    EXPECT_EQ(common::module1().COD_NOTIFICA, 0);
 }

@@ -1,4 +1,4 @@
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/invia_quor.h"
 #include "tests/desktop/fake_gateway.h"
@@ -20,7 +20,7 @@ namespace sendQueue = orvanta::dispid::QuorSendMessages;
 class GatewayWindow : public JetFixture {
 protected:
     void SetUp() override {
-        resetModule1();
+        common::resetModule1();
         qunsetenv("PELMAR_CONFIG");
         dbsms();
         rubrica();
@@ -33,14 +33,14 @@ protected:
     }
     // One outbox row, MSG standing on it.
     void row(const QString& values) {
-        exec(module1().PATH_DBSMS,
+        exec(common::module1().PATH_DBSMS,
              "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, MITTENTE, TIPO, TIPOINVIO, DATAINVIO) VALUES (" +
                  values + ")");
-        bind(desk->MSG, module1().PATH_DBSMS, "SELECT * FROM MESSAGGI WHERE TIPO=1");
+        bind(desk->MSG, common::module1().PATH_DBSMS, "SELECT * FROM MESSAGGI WHERE TIPO=1");
     }
     void sendOne() {
-        module1().COD_INVIO = 0;
-        module1().ID_ORDINE.clear();
+        common::module1().COD_INVIO = 0;
+        common::module1().ID_ORDINE.clear();
         desk->INVIA_QUOR().invia();
     }
     QString sentText() const { return gw.s->added.value(1).toString(); }
@@ -55,8 +55,8 @@ const char* kRow = "'2024-03-05 10:00:00', '+393331234567', 'Ciao', 'Pelmar', 1,
 } // namespace
 
 TEST_F(GatewayWindow, LoadHandsTheAccountCodeAndSwitchesToTheControlInOrder) {
-    module1().ACC_LOGIN = "mario";
-    module1().ACC_PASSWORD = "segreto";
+    common::module1().ACC_LOGIN = "mario";
+    common::module1().ACC_PASSWORD = "segreto";
     desk->INVIA_QUOR();
     ASSERT_EQ(gw.log->size(), 5);
     const int ids[] = {ctl::UserName, ctl::Password, ctl::ZMRcode, ctl::AutomaticProxy, ctl::EncryptSSL};
@@ -77,8 +77,8 @@ TEST_F(GatewayWindow, CreditCheckWritesCreditAndNotificationPanels) {
     desk->INVIA_QUOR().CHECK_CREDITO();
     EXPECT_EQ(desk->panel(3), "Credito: 42");
     EXPECT_EQ(desk->panel(4), "Notifica: Attivata");
-    EXPECT_EQ(module1().CREDITO, 42);
-    EXPECT_EQ(module1().FLAG_NOTIFICA.toInt(), 1);
+    EXPECT_EQ(common::module1().CREDITO, 42);
+    EXPECT_EQ(common::module1().FLAG_NOTIFICA.toInt(), 1);
     gw.s->notifyUser = 0;
     desk->INVIA_QUOR().CHECK_CREDITO();
     EXPECT_EQ(desk->panel(4), "Notifica: Disattivata");
@@ -89,7 +89,7 @@ TEST_F(GatewayWindow, NetworkDownShowsNonConnessoAndAWrongAccountNothing) {
     desk->INVIA_QUOR().CHECK_CREDITO();
     EXPECT_EQ(desk->panel(3), "NON CONNESSO");
     EXPECT_EQ(desk->panel(4), "");
-    EXPECT_FALSE(module1().FLAG_NOTIFICA.isValid());
+    EXPECT_FALSE(common::module1().FLAG_NOTIFICA.isValid());
 
     desk->setPanel(3, "");
     gw.s->creditError = 28375;
@@ -127,7 +127,7 @@ TEST(SendResultCode, FollowsTheStatusTableNotTheEnumerationOrder) {
 }
 
 TEST_F(GatewayWindow, ForwardedMessageLeavesCodeZeroLastOrderIdAndNewCredit) {
-    module1().FIRMA_SMS = "Firma";
+    common::module1().FIRMA_SMS = "Firma";
     row(kRow);
     gw.s->orderIds = {"ORD1", "ORD2"};
     gw.s->credit = 9;
@@ -136,9 +136,9 @@ TEST_F(GatewayWindow, ForwardedMessageLeavesCodeZeroLastOrderIdAndNewCredit) {
         sendOne();
         EXPECT_EQ(sentText(), "Ciao\n Firma"); // the same block every time
     }
-    EXPECT_EQ(module1().COD_INVIO, 0);
-    EXPECT_EQ(module1().ID_ORDINE, "ORD2");
-    EXPECT_EQ(module1().CREDITO, 9);
+    EXPECT_EQ(common::module1().COD_INVIO, 0);
+    EXPECT_EQ(common::module1().ID_ORDINE, "ORD2");
+    EXPECT_EQ(common::module1().CREDITO, 9);
     EXPECT_EQ(desk->panel(3), "Credito: 9");
     EXPECT_EQ(desk->MSG.recordset().field("TESTO").toString(), "Ciao"); // nothing stored
     EXPECT_EQ(gw.calls(sendQueue::Clear, InvokeKind::Method), 10);
@@ -152,7 +152,7 @@ TEST_F(GatewayWindow, ImmediateRowGoesWithTheZeroDateAndDeferredWithItsDate) {
     EXPECT_EQ(gw.s->added.value(2).toString(), "Ufficio Com"); // trimmed, then 11 characters
     EXPECT_EQ(gw.s->added.value(3).toDate(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 
-    exec(module1().PATH_DBSMS, "DELETE FROM MESSAGGI");
+    exec(common::module1().PATH_DBSMS, "DELETE FROM MESSAGGI");
     row("'2024-03-05 10:00:00', '+393331234567', 'Ciao', 'Pelmar', 1, 1, '2024-04-01 09:30:00'");
     gw.s->sent = false;
     sendOne();
@@ -199,23 +199,23 @@ TEST_F(GatewayWindow, EachFailureGivesItsCode) {
     for (const Case& c : cases) {
         *gw.s = FakeGateway::State();
         gw.s->credit = 5;
-        module1().CREDITO = 77;
+        common::module1().CREDITO = 77;
         c.set(*gw.s);
         sendOne();
-        EXPECT_EQ(module1().COD_INVIO, c.code) << c.what;
-        EXPECT_EQ(module1().ID_ORDINE, "") << c.what;
-        EXPECT_EQ(module1().CREDITO, 77) << c.what; // the credit is asked only after a forward
+        EXPECT_EQ(common::module1().COD_INVIO, c.code) << c.what;
+        EXPECT_EQ(common::module1().ID_ORDINE, "") << c.what;
+        EXPECT_EQ(common::module1().CREDITO, 77) << c.what; // the credit is asked only after a forward
     }
 }
 
 TEST_F(GatewayWindow, AForwardedMessageIsReportedSentEvenWhenTheCreditQueryFails) {
     row(kRow);
     gw.s->creditError = 28379;
-    module1().CREDITO = 7;
+    common::module1().CREDITO = 7;
     sendOne();
-    EXPECT_EQ(module1().COD_INVIO, 0);
-    EXPECT_EQ(module1().ID_ORDINE, "ORD1");
-    EXPECT_EQ(module1().CREDITO, 7);
+    EXPECT_EQ(common::module1().COD_INVIO, 0);
+    EXPECT_EQ(common::module1().ID_ORDINE, "ORD1");
+    EXPECT_EQ(common::module1().CREDITO, 7);
     EXPECT_EQ(gw.calls(sendQueue::SendMessage, InvokeKind::Method), 1);
 }
 
@@ -233,8 +233,8 @@ TEST_F(GatewayWindow, TheOutcomeIsReturnedAndSurvivesAFailedClearOnceTheGatewayM
         QString orderId;
     };
     const Case cases[] = {
-        {"forwarded", false, 3, send_code::Sent, "ORD2"},
-        {"request left, no reply", true, 2, send_code::OutcomeUnknown, ""},
+        {"forwarded", false, 3, common::send_code::Sent, "ORD2"},
+        {"request left, no reply", true, 2, common::send_code::OutcomeUnknown, ""},
     };
     for (const Case& c : cases) {
         *gw.s = FakeGateway::State();
@@ -242,14 +242,14 @@ TEST_F(GatewayWindow, TheOutcomeIsReturnedAndSurvivesAFailedClearOnceTheGatewayM
         gw.s->clearError = true;
         gw.s->sendError = c.sendFails;
         gw.s->statusAfterSend = c.status;
-        module1().COD_INVIO = 99;
-        module1().ID_ORDINE.clear();
+        common::module1().COD_INVIO = 99;
+        common::module1().ID_ORDINE.clear();
         const auto esito = desk->INVIA_QUOR().invia(desk->MSG.recordset());
         ASSERT_TRUE(esito) << c.what;
         EXPECT_EQ(esito->code, c.code) << c.what;
         EXPECT_EQ(esito->orderId, c.orderId) << c.what;
-        EXPECT_EQ(module1().COD_INVIO, c.code) << c.what;
-        EXPECT_EQ(module1().ID_ORDINE, c.orderId) << c.what;
+        EXPECT_EQ(common::module1().COD_INVIO, c.code) << c.what;
+        EXPECT_EQ(common::module1().ID_ORDINE, c.orderId) << c.what;
     }
     *gw.s = FakeGateway::State();
     gw.s->clearError = true;
@@ -260,7 +260,7 @@ TEST_F(GatewayWindow, TheOutcomeIsReturnedAndSurvivesAFailedClearOnceTheGatewayM
 TEST_F(GatewayWindow, ANullFieldFailsBeforeAnythingIsQueued) {
     row("'2024-03-05 10:00:00', '+393331234567', 'Ciao', NULL, 1, 0, NULL");
     EXPECT_THROW(sendOne(), automation::AutomationError);
-    exec(module1().PATH_DBSMS, "DELETE FROM MESSAGGI");
+    exec(common::module1().PATH_DBSMS, "DELETE FROM MESSAGGI");
     row("'2024-03-05 10:00:00', '+393331234567', 'Ciao', 'P', 1, 1, NULL"); // deferred without a date
     EXPECT_THROW(sendOne(), automation::AutomationError);
     EXPECT_EQ(gw.calls(sendQueue::AddMessage, InvokeKind::Method), 0);
@@ -269,21 +269,21 @@ TEST_F(GatewayWindow, ANullFieldFailsBeforeAnythingIsQueued) {
 
 TEST_F(GatewayWindow, StateQueryReadsTheReportOfThatNumberOrLeavesTheCode) {
     gw.s->reports = {{"+393331234567", 3}};
-    module1().ID_ORDINE = "ORD1";
-    module1().NUM_CELL = "+393331234567";
-    module1().COD_NOTIFICA = 0;
+    common::module1().ID_ORDINE = "ORD1";
+    common::module1().NUM_CELL = "+393331234567";
+    common::module1().COD_NOTIFICA = 0;
     desk->INVIA_QUOR().controllo();
-    EXPECT_EQ(module1().COD_NOTIFICA, 3);
+    EXPECT_EQ(common::module1().COD_NOTIFICA, 3);
 
-    module1().NUM_CELL = "+390000000000"; // no report under the order
-    module1().COD_NOTIFICA = 0;
+    common::module1().NUM_CELL = "+390000000000"; // no report under the order
+    common::module1().COD_NOTIFICA = 0;
     desk->INVIA_QUOR().controllo();
-    EXPECT_EQ(module1().COD_NOTIFICA, 0);
+    EXPECT_EQ(common::module1().COD_NOTIFICA, 0);
 
-    module1().ID_ORDINE = "ALTRO"; // an order the list does not hold
-    module1().NUM_CELL = "+393331234567";
+    common::module1().ID_ORDINE = "ALTRO"; // an order the list does not hold
+    common::module1().NUM_CELL = "+393331234567";
     desk->INVIA_QUOR().controllo();
-    EXPECT_EQ(module1().COD_NOTIFICA, 0);
+    EXPECT_EQ(common::module1().COD_NOTIFICA, 0);
     EXPECT_EQ(gw.calls(orvanta::dispid::QuorNotifiedMessages::Clear, InvokeKind::Method),
               3); // the list emptied after each
 

@@ -1,4 +1,4 @@
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_send.h"
 #include "desktop/invia_quor.h"
@@ -47,8 +47,8 @@ private:
 class LoopFaults : public JetFixture {
 protected:
     void SetUp() override {
-        resetModule1();
-        initSharedState(dir.path());
+        common::resetModule1();
+        common::initSharedState(dir.path());
         dbsms();
         rubrica();
         qunsetenv("PELMAR_CONFIG");
@@ -254,10 +254,10 @@ TEST_F(LoopFaults, AfterTheSendOnlyAForwardedMessageOutlivesAFailure) {
         {"refused, clear fails", -1, sendQueue::Clear, true},
     };
     desk->setPaths();
-    exec(module1().PATH_DBSMS,
+    exec(common::module1().PATH_DBSMS,
          "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, MITTENTE, TIPO, TIPOINVIO) VALUES "
          "('2024-03-05 10:00:00', '+393331234567', 'Ciao', 'Pelmar', 1, 0)");
-    bind(desk->MSG, module1().PATH_DBSMS, "SELECT * FROM MESSAGGI WHERE TIPO=1");
+    bind(desk->MSG, common::module1().PATH_DBSMS, "SELECT * FROM MESSAGGI WHERE TIPO=1");
     const auto queue = gw.control->invoke(ctl::MessagesToSend, InvokeKind::PropertyGet).toObject();
     for (const Case& c : cases) {
         *gw.s = FakeGateway::State();
@@ -271,9 +271,9 @@ TEST_F(LoopFaults, AfterTheSendOnlyAForwardedMessageOutlivesAFailure) {
         desk = std::make_unique<Desktop>(dir.path());
         desk->setPaths();
         desk->controlFactory = [control] { return control; };
-        bind(desk->MSG, module1().PATH_DBSMS, "SELECT * FROM MESSAGGI WHERE TIPO=1");
-        module1().COD_INVIO = 0;
-        module1().ID_ORDINE.clear();
+        bind(desk->MSG, common::module1().PATH_DBSMS, "SELECT * FROM MESSAGGI WHERE TIPO=1");
+        common::module1().COD_INVIO = 0;
+        common::module1().ID_ORDINE.clear();
         bool raised = false;
         try {
             desk->INVIA_QUOR().invia(desk->MSG.recordset(), {});
@@ -282,7 +282,7 @@ TEST_F(LoopFaults, AfterTheSendOnlyAForwardedMessageOutlivesAFailure) {
         }
         EXPECT_EQ(raised, c.raises) << c.what;
         if (!c.raises) {
-            EXPECT_EQ(module1().COD_INVIO, 0) << c.what;
+            EXPECT_EQ(common::module1().COD_INVIO, 0) << c.what;
         }
         EXPECT_EQ(gw.calls(sendQueue::SendMessage, InvokeKind::Method), 1) << c.what;
         gw.log->clear();

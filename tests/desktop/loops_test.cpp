@@ -1,4 +1,4 @@
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "desktop/desktop_send.h"
 #include "desktop/desktop_window.h"
@@ -48,10 +48,10 @@ protected:
              {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             qunsetenv(name);
         ASSERT_TRUE(sim_.ready());
-        resetModule1();
-        initSharedState(dir.path());
-        module1().ACC_LOGIN = "mario";
-        module1().ACC_PASSWORD = "segreto";
+        common::resetModule1();
+        common::initSharedState(dir.path());
+        common::module1().ACC_LOGIN = "mario";
+        common::module1().ACC_PASSWORD = "segreto";
         dbsms();
         rubrica();
         qputenv("ORVANTA_CONFIG", dir.file("Orvanta.ini").toLocal8Bit());
@@ -348,7 +348,7 @@ TEST_F(LoopsNoNotify, AFailedSendStaysInTheOutboxWithItsCodeOrAsItWas) {
 // A row whose last send may already have reached the gateway is left to the
 // user; one refused before anything went out is sent by the next loop.
 TEST_F(LoopsNoNotify, AnUnknownOutcomeIsNeverSentAgainANetworkRefusalIs) {
-    outbox("+393331111111", "Ciao", QString::number(send_code::OutcomeUnknown));
+    outbox("+393331111111", "Ciao", QString::number(common::send_code::OutcomeUnknown));
     outbox("+393332222222");
     auto d = loaded();
     ASSERT_EQ(d->INUSCITA, 2);
@@ -362,7 +362,7 @@ TEST_F(LoopsNoNotify, AnUnknownOutcomeIsNeverSentAgainANetworkRefusalIs) {
     EXPECT_EQ(sends(), 0);
     QList<Row> r = rows();
     ASSERT_EQ(r.size(), 2);
-    EXPECT_EQ(r[0].errinvio.toInt(), send_code::OutcomeUnknown);
+    EXPECT_EQ(r[0].errinvio.toInt(), common::send_code::OutcomeUnknown);
     EXPECT_EQ(r[1].tipo, 1);
     EXPECT_TRUE(jet::isNull(r[1].errinvio));
 
@@ -375,7 +375,7 @@ TEST_F(LoopsNoNotify, AnUnknownOutcomeIsNeverSentAgainANetworkRefusalIs) {
     EXPECT_EQ(sends(), 1);
     r = rows();
     EXPECT_EQ(r[0].tipo, 1);
-    EXPECT_EQ(r[0].errinvio.toInt(), send_code::OutcomeUnknown);
+    EXPECT_EQ(r[0].errinvio.toInt(), common::send_code::OutcomeUnknown);
     EXPECT_EQ(r[1].tipo, 2);
     EXPECT_EQ(r[1].errinvio.toInt(), 0);
     EXPECT_EQ(sim_.requestBodies().filter("+393331111111").size(), 0);
@@ -386,8 +386,8 @@ TEST_F(LoopsNoNotify, AnUnknownOutcomeIsNeverSentAgainANetworkRefusalIs) {
 // default) leaves them held and sends the rest, Yes sends them too, and a
 // held row that nothing left for stays held.
 TEST_F(LoopsNoNotify, HeldRowsGoAgainOnlyWhenTheUserSaysSo) {
-    outbox("+393331111111", "Ciao", QString::number(send_code::OutcomeUnknown));
-    outbox("+393332222222", "Ciao", QString::number(send_code::OutcomeUnknown));
+    outbox("+393331111111", "Ciao", QString::number(common::send_code::OutcomeUnknown));
+    outbox("+393332222222", "Ciao", QString::number(common::send_code::OutcomeUnknown));
     outbox("+393333333333");
     DesktopWindow w(dir.path());
     w.logic().controlFactory = realControl();
@@ -454,7 +454,7 @@ TEST_F(LoopsNoNotify, HeldRowsGoAgainOnlyWhenTheUserSaysSo) {
 
 // The credit must cover what goes: held rows count only when they go too.
 TEST_F(LoopsCreditThree, HeldRowsCountAgainstTheCreditOnlyWhenTheyGo) {
-    outbox("+393330000000", "Ciao", QString::number(send_code::OutcomeUnknown));
+    outbox("+393330000000", "Ciao", QString::number(common::send_code::OutcomeUnknown));
     for (const char* n : {"+393331111111", "+393332222222", "+393333333333"})
         outbox(n);
     auto d = loaded();
@@ -482,7 +482,7 @@ TEST_F(LoopsCreditThree, HeldRowsCountAgainstTheCreditOnlyWhenTheyGo) {
     EXPECT_EQ(sends(), 3);
     const QList<Row> r = rows();
     EXPECT_EQ(r[0].tipo, 1);
-    EXPECT_EQ(r[0].errinvio.toInt(), send_code::OutcomeUnknown);
+    EXPECT_EQ(r[0].errinvio.toInt(), common::send_code::OutcomeUnknown);
 }
 
 // Another program holding the data file's write lock: before anything left,
@@ -519,7 +519,7 @@ TEST_F(LoopsNoNotify, AFileLockedByAnotherProgramStopsTheSendWithABox) {
     EXPECT_TRUE(boxes_.last().text.contains("DBSMS.MDB"));
     QList<Row> r = rows();
     EXPECT_EQ(r[0].tipo, 1);
-    EXPECT_EQ(r[0].errinvio.toInt(), send_code::OutcomeUnknown);
+    EXPECT_EQ(r[0].errinvio.toInt(), common::send_code::OutcomeUnknown);
     EXPECT_TRUE(r[1].tipo == 1 && jet::isNull(r[1].errinvio));
 
     d->calcola(0);
@@ -531,7 +531,7 @@ TEST_F(LoopsNoNotify, AFileLockedByAnotherProgramStopsTheSendWithABox) {
                   .size(),
               1);
     r = rows();
-    EXPECT_EQ(r[0].errinvio.toInt(), send_code::OutcomeUnknown);
+    EXPECT_EQ(r[0].errinvio.toInt(), common::send_code::OutcomeUnknown);
     EXPECT_EQ(r[1].tipo, 2);
     // The one box more asks about the held row; its default leaves it held.
     EXPECT_EQ(boxes_.count(), 3);
@@ -562,7 +562,7 @@ TEST_F(LoopsNoNotify, AFullDiskStopsTheSendWithABox) {
     full.unfill();
     jet::DataControl dc;
     bind(dc, dir.file("full/DBSMS.MDB"), "SELECT * FROM MESSAGGI ORDER BY CELLULARE");
-    EXPECT_EQ(dc.recordset().field("ERRINVIO").toInt(), send_code::OutcomeUnknown);
+    EXPECT_EQ(dc.recordset().field("ERRINVIO").toInt(), common::send_code::OutcomeUnknown);
     EXPECT_EQ(dc.recordset().field("TIPO").toInt(), 1);
 }
 
@@ -741,8 +741,8 @@ TEST_F(LoopsNoNotify, DeletionsActOnTheFolderShownWhicheverPathShowedIt) {
         SCOPED_TRACE(path.name);
         exec(dir.file("DBSMS.MDB"), "DELETE FROM MESSAGGI");
         // Two outbox rows the send leaves where they are (outcome unknown).
-        outbox("+393331111111", "Ciao", QString::number(send_code::OutcomeUnknown));
-        outbox("+393332222222", "Ciao", QString::number(send_code::OutcomeUnknown));
+        outbox("+393331111111", "Ciao", QString::number(common::send_code::OutcomeUnknown));
+        outbox("+393332222222", "Ciao", QString::number(common::send_code::OutcomeUnknown));
         exec(dir.file("DBSMS.MDB"), "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, TIPO, STATO) VALUES "
                                     "('2024-03-01 10:00:00', '+393333333333', 's', 2, 'Inviato'), "
                                     "('2024-03-02 10:00:00', '+393334444444', 's', 2, 'Inviato'), "
@@ -826,8 +826,8 @@ TEST_F(LoopsNoNotify, EachDeletionActsOnlyOnTheFolderOnScreen) {
         exec(dir.file("DBSMS.MDB"), "DELETE FROM MESSAGGI");
         // Two outbox rows the send leaves where they are (outcome unknown),
         // two sent without an order (the refresh asks nothing), two deleted.
-        outbox("+393331111111", "Ciao", QString::number(send_code::OutcomeUnknown));
-        outbox("+393332222222", "Ciao", QString::number(send_code::OutcomeUnknown));
+        outbox("+393331111111", "Ciao", QString::number(common::send_code::OutcomeUnknown));
+        outbox("+393332222222", "Ciao", QString::number(common::send_code::OutcomeUnknown));
         exec(dir.file("DBSMS.MDB"), "INSERT INTO MESSAGGI (DATA, CELLULARE, TESTO, TIPO, STATO) VALUES "
                                     "('2024-03-01 10:00:00', '+393333333333', 's', 2, 'Inviato'), "
                                     "('2024-03-02 10:00:00', '+393334444444', 's', 2, 'Inviato'), "

@@ -1,7 +1,7 @@
+#include "common/module1.h"
+#include "common/text_box_binding.h"
 #include "desktop/account_protection.h"
 #include "desktop/account_window.h"
-#include "desktop/common/module1.h"
-#include "desktop/common/text_box_binding.h"
 #include "desktop/desktop_window.h"
 #include "desktop/parametri_window.h"
 #include "tests/desktop/fake_gateway.h"
@@ -84,7 +84,7 @@ public:
 } // namespace
 
 TEST(TextBoxBinding, RealBoxesKeepWhatEachKindAllows) {
-    resetModule1();
+    common::resetModule1();
     struct Case {
         int kind;
         const char* typed;
@@ -96,17 +96,17 @@ TEST(TextBoxBinding, RealBoxesKeepWhatEachKindAllows) {
     };
     for (const Case& c : cases) {
         TwoBoxes w;
-        address_book::TextBoxBinding::bind(w.first, c.kind);
+        common::TextBoxBinding::bind(w.first, c.kind);
         type(w.first, QString::fromUtf8(c.typed));
         EXPECT_EQ(w.first->text().toStdString(), c.result) << "kind " << c.kind << " typed " << c.typed;
     }
 }
 
 TEST(TextBoxBinding, EnterMovesToTheNextBoxWithoutChangingTheText) {
-    resetModule1();
+    common::resetModule1();
     for (int kind : {0, 1, 3, 4}) {
         TwoBoxes w;
-        address_book::TextBoxBinding::bind(w.first, kind);
+        common::TextBoxBinding::bind(w.first, kind);
         type(w.first, "12");
         type(w.first, "\r");
         EXPECT_EQ(w.first->text(), "12") << kind;
@@ -115,11 +115,11 @@ TEST(TextBoxBinding, EnterMovesToTheNextBoxWithoutChangingTheText) {
 }
 
 TEST(TextBoxBinding, FocusColoursFollowEntryAndExit) {
-    resetModule1();
-    initSharedState(QStringLiteral("/tmp"));
+    common::resetModule1();
+    common::initSharedState(QStringLiteral("/tmp"));
     TwoBoxes w;
-    address_book::TextBoxBinding::bind(w.first, address_book::TextBoxBinding::kFocusColoursOnly);
-    address_book::TextBoxBinding::bind(w.second, address_book::TextBoxBinding::kFocusColoursOnly);
+    common::TextBoxBinding::bind(w.first, common::TextBoxBinding::kFocusColoursOnly);
+    common::TextBoxBinding::bind(w.second, common::TextBoxBinding::kFocusColoursOnly);
     w.second->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(w.second->palette().color(QPalette::Base), QColor(254, 245, 146));
@@ -133,8 +133,8 @@ TEST(TextBoxBinding, FocusColoursFollowEntryAndExit) {
 class Windows : public JetFixture {
 protected:
     void SetUp() override {
-        resetModule1();
-        initSharedState(dir.path());
+        common::resetModule1();
+        common::initSharedState(dir.path());
         dbsms();
         rubrica();
     }
@@ -157,9 +157,9 @@ TEST_F(Windows, ParametriWithAnEmptySetupShowsTheDefaultsAndCreatesTheRow) {
         EXPECT_EQ(p.result(), QDialog::Accepted);
     }
     desk.LOAD_PARA();
-    EXPECT_EQ(module1().FIRMA_SMS, "Studio Rossi");
+    EXPECT_EQ(common::module1().FIRMA_SMS, "Studio Rossi");
     EXPECT_EQ(desk.panel(5), "Firma: Attivata");
-    EXPECT_EQ(module1().FLAG_RICERCA.toInt(), 1);
+    EXPECT_EQ(common::module1().FLAG_RICERCA.toInt(), 1);
     {
         ParametriWindow p; // one row, edited: untick the signature
         EXPECT_TRUE(p.Check3->isChecked());
@@ -169,7 +169,7 @@ TEST_F(Windows, ParametriWithAnEmptySetupShowsTheDefaultsAndCreatesTheRow) {
         p.MyButton1->click();
     }
     desk.LOAD_PARA();
-    EXPECT_EQ(module1().FIRMA_SMS, "");
+    EXPECT_EQ(common::module1().FIRMA_SMS, "");
     EXPECT_EQ(desk.panel(5), "Firma: Disattivata");
     jet::DataControl check;
     bind(check, dir.file("DBSMS.MDB"), "SETUP");
@@ -181,18 +181,18 @@ TEST_F(Windows, ParametriWithAnEmptySetupShowsTheDefaultsAndCreatesTheRow) {
         p.MyButton2->click();
     }
     desk.LOAD_PARA();
-    EXPECT_EQ(module1().FLAG_MITTENTE.toInt(), 0);
+    EXPECT_EQ(common::module1().FLAG_MITTENTE.toInt(), 0);
     EXPECT_EQ(boxes.count(), 0);
 }
 
 TEST_F(Windows, AccountDialogWritesTheFileProtectedAndReadsOldPlainLines) {
-    QFile f(module1().PATH_ACCOUNT);
+    QFile f(common::module1().PATH_ACCOUNT);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("mario\r\nin chiaro\r\nextra\r\n");
     f.close();
     loadStartAccount(accountProtection());
-    EXPECT_EQ(module1().ACC_LOGIN, "mario");
-    EXPECT_EQ(module1().ACC_PASSWORD, "in chiaro");
+    EXPECT_EQ(common::module1().ACC_LOGIN, "mario");
+    EXPECT_EQ(common::module1().ACC_PASSWORD, "in chiaro");
     {
         AccountWindow a;
         EXPECT_EQ(a.Text1->text(), "mario");
@@ -208,10 +208,10 @@ TEST_F(Windows, AccountDialogWritesTheFileProtectedAndReadsOldPlainLines) {
     EXPECT_EQ(lines[0], "mario\r");
     EXPECT_TRUE(secrets::isProtected(QString::fromLatin1(lines[1].chopped(1))));
     EXPECT_FALSE(lines[1].contains("nuova"));
-    EXPECT_EQ(module1().ACC_PASSWORD, "nuova");
-    module1().ACC_PASSWORD.clear();
+    EXPECT_EQ(common::module1().ACC_PASSWORD, "nuova");
+    common::module1().ACC_PASSWORD.clear();
     loadStartAccount(accountProtection());
-    EXPECT_EQ(module1().ACC_PASSWORD, "nuova");
+    EXPECT_EQ(common::module1().ACC_PASSWORD, "nuova");
 
     {
         AccountWindow a; // both boxes emptied
@@ -219,11 +219,11 @@ TEST_F(Windows, AccountDialogWritesTheFileProtectedAndReadsOldPlainLines) {
         a.Text2->clear();
         a.MyButton1->click();
     }
-    EXPECT_EQ(module1().ACC_LOGIN, "");
-    EXPECT_EQ(module1().ACC_PASSWORD, "");
+    EXPECT_EQ(common::module1().ACC_LOGIN, "");
+    EXPECT_EQ(common::module1().ACC_PASSWORD, "");
     loadStartAccount(accountProtection());
-    EXPECT_EQ(module1().ACC_LOGIN, "");
-    EXPECT_EQ(module1().ACC_PASSWORD, "");
+    EXPECT_EQ(common::module1().ACC_LOGIN, "");
+    EXPECT_EQ(common::module1().ACC_PASSWORD, "");
     EXPECT_EQ(boxes.count(), 0);
 }
 
@@ -239,19 +239,19 @@ TEST_F(Windows, EnterInTheAccountBoxesMovesOnWithoutConfirming) {
     EXPECT_TRUE(a.Text2->hasFocus());
     EXPECT_EQ(a.Text1->text(), "mario");
     EXPECT_TRUE(a.isVisible());
-    EXPECT_FALSE(QFile::exists(module1().PATH_ACCOUNT));
+    EXPECT_FALSE(QFile::exists(common::module1().PATH_ACCOUNT));
     EXPECT_EQ(a.Text2->palette().color(QPalette::Base), QColor(254, 245, 146));
 }
 
 TEST_F(Windows, AccountFileThatCannotBeWrittenIsReportedAndChangesNothing) {
-    module1().PATH_ACCOUNT = dir.file("no/such/folder/ACCOUNT.DAT");
-    module1().ACC_LOGIN = "prima";
+    common::module1().PATH_ACCOUNT = dir.file("no/such/folder/ACCOUNT.DAT");
+    common::module1().ACC_LOGIN = "prima";
     AccountWindow a;
     a.Text1->setText("dopo");
     a.MyButton1->click();
     EXPECT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().text.startsWith("Impossibile salvare l'account"));
-    EXPECT_EQ(module1().ACC_LOGIN, "prima");
+    EXPECT_EQ(common::module1().ACC_LOGIN, "prima");
     EXPECT_NE(a.result(), QDialog::Accepted);
 }
 
@@ -259,7 +259,7 @@ TEST_F(Windows, MainWindowLoadsLaysOutAndSwitchesFolders) {
     exec(dir.file("DBSMS.MDB"),
          "INSERT INTO MESSAGGI (DATA, TESTO, TIPO, STATO) VALUES "
          "('2024-03-01 10:00:00', 'a', 2, 'Consegnato'), ('2024-03-02 10:00:00', 'b', 1, NULL)");
-    module1().ACC_LOGIN = "mario";
+    common::module1().ACC_LOGIN = "mario";
     FakeGateway gw;
     gw.s->notifyUser = 0;
     DesktopWindow w(dir.path());
@@ -306,7 +306,7 @@ TEST_F(Windows, MainWindowLoadsLaysOutAndSwitchesFolders) {
         });
         w.Account1_Click();
     }
-    EXPECT_EQ(module1().ACC_LOGIN, "luigi");
+    EXPECT_EQ(common::module1().ACC_LOGIN, "luigi");
     EXPECT_EQ(w.panels[1]->text(), "Account: mario");
 
     w.close();

@@ -125,7 +125,7 @@ TEST_P(Captions, PelmarMainWindowInEveryPane) {
     exec(dbsmsPath, "INSERT INTO MESSAGGI (DATA, TESTO, TIPO, STATO, DESTINATARIO, CELLULARE) VALUES "
                     "('2024-03-02 10:00:00', 'Ciao', 2, 'Consegnato', 'Bartolomei Massimiliano', "
                     "'+393330000000'), ('2024-03-03 10:00:00', 'Ciao', 3, NULL, 'Rossi Mario', '+39333111')");
-    desktop::module1().ACC_LOGIN = "mario.rossi";
+    common::module1().ACC_LOGIN = "mario.rossi";
     FakeGateway gw;
     desktop::DesktopWindow w(dir.path());
     w.logic().controlFactory = [&] { return gw.control; };

@@ -1,9 +1,9 @@
 #include "compose_fixture.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 
+using common::module1;
 using desktop::Compila;
-using desktop::module1;
 
 class CompilaTest : public ComposeFixture {
 protected:

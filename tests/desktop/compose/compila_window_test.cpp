@@ -1,7 +1,7 @@
 #include "compose_fixture.h"
 
 #include "address_book/filtro_window.h"
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/compila_window.h"
 #include "platform/forms/twips.h"
 
@@ -19,8 +19,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+using common::module1;
 using desktop::CompilaWindow;
-using desktop::module1;
 
 class CompilaWindowTest : public ComposeFixture {
 protected:

@@ -2,7 +2,7 @@
 // caps lock and num lock on and off through XKB while the window is open and
 // reads the panels. The binary runs itself under xvfb-run; the run inside
 // is the one that looks at the window.
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/compila_window.h"
 #include "platform/forms/scripted_boxes.h"
 #include "platform/jet/sqlite_handle.h"
@@ -59,9 +59,9 @@ int checkUnderX() {
     }
     xcb_connection_t* c = x11->connection();
     test_support::TempDir dir;
-    desktop::resetModule1();
-    desktop::initSharedState(dir.path());
-    desktop::Module1& m = desktop::module1();
+    common::resetModule1();
+    common::initSharedState(dir.path());
+    common::Module1& m = common::module1();
     m.CONNECT_DB = QStringLiteral("ACCESS");
     m.PATH_DBSMS = dir.file("DBSMS.MDB");
     m.PATH_RUBRICA = dir.file("RUBRICA.MDB");

@@ -1,4 +1,4 @@
-#include "desktop/common/account_file.h"
+#include "common/account_file.h"
 #include "desktop/mittenti_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,7 +54,7 @@ QByteArray readBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-PasswordProtection plainProtection() {
+common::PasswordProtection plainProtection() {
     return {[](const QString& p) { return QStringLiteral("P:") + p; },
             [](const QString& line) -> std::optional<QString> {
                 if (!line.startsWith(QLatin1String("P:")))
@@ -79,11 +79,11 @@ TEST(TextFiles, EachFileKeepsTheWholeCodePageAndWritesAQuestionMarkForTheRest) {
     const File files[] = {
         {"ACCOUNT.DAT",
          [&](const QString& path) {
-             return writeAccount(path, {s.text, s.text}, plainProtection());
+             return common::writeAccount(path, {s.text, s.text}, plainProtection());
          },
          s.bytes + "\r\nP:" + s.bytes + "\r\n",
          [](const QString& path) {
-             const Account a = readAccount(path, plainProtection());
+             const common::Account a = readAccount(path, plainProtection());
              return QStringList{a.login, a.password};
          },
          {s.readBack, s.readBack}},

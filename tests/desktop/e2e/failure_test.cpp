@@ -60,7 +60,7 @@ TEST_F(AcrossAFailure, ConnectionsDroppedMidLoopThenSentAgainNothingTwice) {
     boxes_.answer(forms::vbYes);
     d->MyButton2_Click();
     EXPECT_GT(sentBefore, 0);
-    const QString unknown = QStringLiteral("TIPO=1 AND ERRINVIO=%1").arg(send_code::OutcomeUnknown);
+    const QString unknown = QStringLiteral("TIPO=1 AND ERRINVIO=%1").arg(common::send_code::OutcomeUnknown);
     EXPECT_EQ(count("TIPO=1"), 5);
     EXPECT_EQ(count(unknown), 5);
     EXPECT_EQ(count("TIPO=2"), kMessages - 5);
@@ -95,7 +95,7 @@ TEST_F(AcrossAFailure, RepliesLostAfterTheGatewayTookTheMessageSendNothingTwice)
     boxes_.answer(forms::vbYes);
     d->MyButton2_Click();
     EXPECT_TRUE(faulted);
-    const QString unknown = QStringLiteral("TIPO=1 AND ERRINVIO=%1").arg(send_code::OutcomeUnknown);
+    const QString unknown = QStringLiteral("TIPO=1 AND ERRINVIO=%1").arg(common::send_code::OutcomeUnknown);
     EXPECT_EQ(count(unknown), 3);
     EXPECT_EQ(count("TIPO=1"), 3);
 

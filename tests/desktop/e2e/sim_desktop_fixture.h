@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop.h"
 #include "gateway_control/frm_web_browser.h"
 #include "gateway_control/orvanta_activex.h"
@@ -30,10 +30,10 @@ protected:
              {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             qunsetenv(name);
         ASSERT_TRUE(sim_.ready());
-        desktop::resetModule1();
-        desktop::initSharedState(dir.path());
-        desktop::module1().ACC_LOGIN = "mario";
-        desktop::module1().ACC_PASSWORD = "segreto";
+        common::resetModule1();
+        common::initSharedState(dir.path());
+        common::module1().ACC_LOGIN = "mario";
+        common::module1().ACC_PASSWORD = "segreto";
         dbsms();
         rubrica();
         qputenv("ORVANTA_CONFIG", dir.file("Orvanta.ini").toLocal8Bit());
@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override {
         orvanta::Start::state().webBrowser->m_iPassedWeb = 0;
-        desktop::resetModule1();
+        common::resetModule1();
     }
     std::unique_ptr<desktop::Desktop> loaded() {
         auto d = std::make_unique<desktop::Desktop>(dir.path());

@@ -2,7 +2,7 @@
 #include "desktop/setup_password.h"
 #include "desktop/startup_password.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "platform/forms/scripted_boxes.h"
 #include "tests/platform/jet/jet_fixture.h"
 
@@ -17,12 +17,12 @@ using namespace desktop;
 class StartupPassword : public JetFixture {
 protected:
     void SetUp() override {
-        resetModule1();
-        initSharedState(dir.path());
-        module1().CONNECT_DB = QStringLiteral("ACCESS");
-        module1().PATH_RUBRICA = path = rubrica();
+        common::resetModule1();
+        common::initSharedState(dir.path());
+        common::module1().CONNECT_DB = QStringLiteral("ACCESS");
+        common::module1().PATH_RUBRICA = path = rubrica();
     }
-    void TearDown() override { resetModule1(); }
+    void TearDown() override { common::resetModule1(); }
 
     QVariant stored() {
         jet::Connection c = jet::Connection::open(path);
@@ -144,7 +144,7 @@ TEST_F(StartupPassword, PromptWindowEndsTheProgramOnEsciAndGoesOnWhenRight) {
 }
 
 TEST_F(StartupPassword, UnreadableTableLetsNobodyIn) {
-    module1().PATH_RUBRICA = dir.file("missing.mdb");
+    common::module1().PATH_RUBRICA = dir.file("missing.mdb");
     EXPECT_EQ(askStartupPassword(nullptr), StartupOutcome::EndProgram);
     EXPECT_EQ(boxes.count(), 1);
 }

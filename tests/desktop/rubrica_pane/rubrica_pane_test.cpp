@@ -1,6 +1,6 @@
 #include "address_book/azzera_window.h"
 #include "address_book/rubrica_window.h"
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "desktop/desktop_rubrica.h"
 #include "desktop/desktop_window.h"
 #include "desktop/startup_password.h"
@@ -41,16 +41,16 @@ void onModal(std::function<void(QWidget*)> act) {
 class RubricaPane : public JetFixture {
 protected:
     void SetUp() override {
-        resetModule1();
-        initSharedState(dir.path());
+        common::resetModule1();
+        common::initSharedState(dir.path());
         dbsms();
         path = rubrica();
-        Module1& m = module1();
+        common::Module1& m = common::module1();
         m.CONNECT_DB = QStringLiteral("ACCESS");
         m.PATH_RUBRICA = path;
         m.PATH_DBSMS = dir.file("DBSMS.MDB");
     }
-    void TearDown() override { resetModule1(); }
+    void TearDown() override { common::resetModule1(); }
 
     void contact(const QString& name, const QString& category = QStringLiteral("Clienti")) {
         jet::Connection c = jet::Connection::open(path);
@@ -169,7 +169,7 @@ TEST_F(RubricaPane, WithNoCurrentRowDeleteAndModifyDoNothing) {
     EXPECT_FALSE(deleteCurrentContact(d));
     EXPECT_FALSE(prepareModifyContact(d));
     EXPECT_EQ(boxes.count(), 0);
-    EXPECT_FALSE(module1().MODO_RUB.isValid());
+    EXPECT_FALSE(common::module1().MODO_RUB.isValid());
 
     // A row deleted elsewhere since the list was read (the data reset).
     filtro_rub(d, "");
@@ -185,11 +185,11 @@ TEST_F(RubricaPane, ModifyHandsTheCurrentIdToTheCard) {
     jet::DataControl d;
     filtro_rub(d, "verdi");
     ASSERT_TRUE(prepareModifyContact(d));
-    EXPECT_EQ(module1().MODO_RUB.toString(), "M");
-    EXPECT_EQ(module1().ID_CONTATTO.toInt(), 2);
+    EXPECT_EQ(common::module1().MODO_RUB.toString(), "M");
+    EXPECT_EQ(common::module1().ID_CONTATTO.toInt(), 2);
     prepareNewContact();
-    EXPECT_EQ(module1().MODO_RUB.toString(), "I");
-    EXPECT_EQ(module1().ID_CONTATTO.toInt(), 2); // kept
+    EXPECT_EQ(common::module1().MODO_RUB.toString(), "I");
+    EXPECT_EQ(common::module1().ID_CONTATTO.toInt(), 2); // kept
 }
 
 // The real main window.
@@ -274,7 +274,7 @@ TEST_F(PaneWindow, NewContactShowsAtOnceInTheFilteredListAndModifyKeepsOldValues
     QTest::keyClicks(w->Text1, "rossi");
     onModal([](QWidget* card) {
         EXPECT_EQ(card->objectName(), "RUBRICA");
-        EXPECT_EQ(module1().MODO_RUB.toString(), "I");
+        EXPECT_EQ(common::module1().MODO_RUB.toString(), "I");
         card->findChild<QLineEdit*>("Text1")->setText("Rossi Carla");
         card->findChild<QPushButton*>("MyButton2")->click();
     });
@@ -285,14 +285,14 @@ TEST_F(PaneWindow, NewContactShowsAtOnceInTheFilteredListAndModifyKeepsOldValues
     // Modify the second row: the card gets its ID; the grid keeps what it read.
     w->RIGHIR->selectRow(1);
     onModal([](QWidget* card) {
-        EXPECT_EQ(module1().MODO_RUB.toString(), "M");
+        EXPECT_EQ(common::module1().MODO_RUB.toString(), "M");
         auto* name = card->findChild<QLineEdit*>("Text1");
         EXPECT_EQ(name->text(), "Rossi Mario");
         name->setText("Rossi Mariano");
         card->findChild<QPushButton*>("MyButton2")->click();
     });
     w->MyButton7->click();
-    EXPECT_EQ(module1().ID_CONTATTO.toInt(), 1);
+    EXPECT_EQ(common::module1().ID_CONTATTO.toInt(), 1);
     EXPECT_EQ(shown(*w), (QStringList{"Rossi Carla", "Rossi Mario"}));
     w->MyButton8->click();
     EXPECT_EQ(shown(*w), (QStringList{"Rossi Carla", "Rossi Mariano"}));
@@ -315,13 +315,13 @@ TEST_F(PaneWindow, DeleteAnsweredWithTheDefaultKeepsTheContact) {
 TEST_F(PaneWindow, AFailingSearchLeavesAnEmptyListAndIsToldOnce) {
     contact("Rossi Mario");
     auto w = loaded(1);
-    module1().PATH_RUBRICA = dir.file("MANCA.MDB");
+    common::module1().PATH_RUBRICA = dir.file("MANCA.MDB");
     QTest::keyClicks(w->Text1, "ro");
     EXPECT_EQ(boxes.count(), 1);
     EXPECT_EQ(shown(*w), QStringList{});
     w->MyButton8->click();
     EXPECT_EQ(boxes.count(), 2);
-    module1().PATH_RUBRICA = path;
+    common::module1().PATH_RUBRICA = path;
     w->MyButton8->click();
     EXPECT_EQ(shown(*w), QStringList{"Rossi Mario"});
 }

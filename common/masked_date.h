@@ -8,7 +8,7 @@
 // The date boxes of the address book: input mask "##/##/####" with a blank as
 // prompt character, so an untouched box reads kUntouchedDate and the user
 // types day, month and year.
-namespace address_book {
+namespace common {
 
 inline const QString kUntouchedDate = QStringLiteral("  /  /    ");
 inline const QString kDateMask = QStringLiteral("99/99/9999; ");
@@ -20,4 +20,4 @@ std::optional<QDate> readMaskedDate(const QString& boxText);
 // The box text for a date ("dd/mm/yyyy").
 QString maskedDateText(const QDate& date);
 
-} // namespace address_book
+} // namespace common

@@ -1,8 +1,8 @@
-#include "desktop/common/masked_date.h"
+#include "common/masked_date.h"
 
 #include <QStringList>
 
-namespace address_book {
+namespace common {
 
 namespace {
 
@@ -38,4 +38,4 @@ QString maskedDateText(const QDate& date) {
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-} // namespace address_book
+} // namespace common

@@ -1,10 +1,10 @@
-#include "desktop/common/masked_date_box.h"
+#include "common/masked_date_box.h"
 
-#include "desktop/common/masked_date.h"
+#include "common/masked_date.h"
 
 #include <QLineEdit>
 
-namespace address_book {
+namespace common {
 
 QLineEdit* maskedDateBox(const char* objectName, QWidget* parent) {
     auto* box = new QLineEdit(parent);
@@ -15,4 +15,4 @@ QLineEdit* maskedDateBox(const char* objectName, QWidget* parent) {
     return box;
 }
 
-} // namespace address_book
+} // namespace common

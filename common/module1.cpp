@@ -1,10 +1,10 @@
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 
 #include "platform/forms/boxes.h"
 
 #include <QDir>
 
-namespace desktop {
+namespace common {
 
 namespace {
 
@@ -137,4 +137,4 @@ void ck_prefisso(const QString& number) {
     m.CELL_NORM = normal;
 }
 
-} // namespace desktop
+} // namespace common

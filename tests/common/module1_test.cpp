@@ -1,10 +1,10 @@
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 
 #include "platform/forms/scripted_boxes.h"
 
 #include <gtest/gtest.h>
 
-using namespace desktop;
+using namespace common;
 
 struct KeyCase {
     const char* before;

@@ -1,6 +1,6 @@
-#include "desktop/common/text_box_binding.h"
+#include "common/text_box_binding.h"
 
-#include "desktop/common/module1.h"
+#include "common/module1.h"
 #include "platform/forms/named_button.h"
 
 #include <QApplication>
@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPalette>
 
-namespace address_book {
+namespace common {
 
 TextBoxBinding::TextBoxBinding(QLineEdit* box, int kind) : QObject(box), box_(box), kind_(kind) {
     box->installEventFilter(this);
@@ -39,10 +39,10 @@ bool TextBoxBinding::eventFilter(QObject* watched, QEvent* event) {
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
-        setBackColour(box_, desktop::module1().COL_FOCUS);
+        setBackColour(box_, common::module1().COL_FOCUS);
         break;
     case QEvent::FocusOut: {
-        setBackColour(box_, QVariant(desktop::module1().COL_NORMALE));
+        setBackColour(box_, QVariant(common::module1().COL_NORMALE));
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // The focus has already moved on: towards "Esci" the user leaves
         // the window, and the box's check must not hold them back.
@@ -58,7 +58,7 @@ bool TextBoxBinding::eventFilter(QObject* watched, QEvent* event) {
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             return false;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (desktop::applyKeyFilter(box_->text(), box_->cursorPosition(), 13, kind_).focusNext)
+            if (common::applyKeyFilter(box_->text(), box_->cursorPosition(), 13, kind_).focusNext)
                 focusNext();
             return true;
         }
@@ -79,7 +79,7 @@ bool TextBoxBinding::eventFilter(QObject* watched, QEvent* event) {
             box_->setCursorPosition(cursor);
             return true;
         }
-        desktop::FilteredText out = desktop::applyKeyFilter(text, cursor, code, kind_);
+        common::FilteredText out = common::applyKeyFilter(text, cursor, code, kind_);
         if (code == 256 && out.text.size() > text.size())
             out.text[cursor] = typed[0]; // a letter the filter lets through stays as typed
         box_->setText(out.text);
@@ -94,4 +94,4 @@ bool TextBoxBinding::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-} // namespace address_book
+} // namespace common

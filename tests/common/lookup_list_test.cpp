@@ -1,8 +1,8 @@
-#include "desktop/common/lookup_list.h"
+#include "common/lookup_list.h"
 
 #include "tests/platform/jet/jet_fixture.h"
 
-using namespace desktop;
+using namespace common;
 
 TEST(LookupItem, FormatAndReadBack) {
     EXPECT_EQ(lookupItemText(12, "Clienti"), "12    - Clienti");

@@ -1,5 +1,5 @@
-#include "desktop/common/account_file.h"
-#include "desktop/common/module1.h"
+#include "common/account_file.h"
+#include "common/module1.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace desktop;
+using namespace common;
 
 namespace {
 

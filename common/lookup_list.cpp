@@ -1,6 +1,6 @@
-#include "desktop/common/lookup_list.h"
+#include "common/lookup_list.h"
 
-namespace desktop {
+namespace common {
 
 QString lookupItemText(qint64 id, const QString& description) {
     return QString::number(id).leftJustified(5, u' ') + QStringLiteral(" - ") + description;
@@ -48,4 +48,4 @@ QStringList loadLookupList(jet::DataControl& data2, const QString& connect, cons
     return items;
 }
 
-} // namespace desktop
+} // namespace common

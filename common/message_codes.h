@@ -7,7 +7,7 @@
 // The numbers stored in MESSAGGI that the desktop and the address book both
 // read and write: the folder a row is in (TIPO) and the send result codes
 // (COD_INVIO, kept in ERRINVIO while the row stays in the outbox).
-namespace desktop {
+namespace common {
 
 // MESSAGGI.TIPO.
 enum class Folder : int { Outbox = 1, Sent = 2, Deleted = 3 };
@@ -58,4 +58,4 @@ enum SendCode : qint16 {
 };
 } // namespace send_code
 
-} // namespace desktop
+} // namespace common

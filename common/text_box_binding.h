@@ -9,7 +9,7 @@ class QLineEdit;
 // exit) and its key presses go through filtro_tasti of the given kind, Enter
 // moving the focus to the next control. A box of kind kFocusColoursOnly only
 // takes the colours; its keys are its own.
-namespace address_book {
+namespace common {
 
 class TextBoxBinding : public QObject {
     Q_OBJECT
@@ -37,4 +37,4 @@ private:
     int kind_;
 };
 
-} // namespace address_book
+} // namespace common

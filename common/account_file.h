@@ -7,7 +7,7 @@
 
 // ACCOUNT.DAT: line 1 the gateway user name, line 2 the password in its
 // protected form, each line ended by CR LF, in the system's 8-bit code page.
-namespace desktop {
+namespace common {
 
 // How the password line is protected. unprotect gives no value for a line
 // that is not in the protected form: such a line is the plain password an
@@ -31,4 +31,4 @@ Account readAccount(const QString& path, const PasswordProtection& protection);
 bool writeAccount(const QString& path, const Account& account, const PasswordProtection& protection,
                   QString* error = nullptr);
 
-} // namespace desktop
+} // namespace common

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/common/account_file.h"
+#include "common/account_file.h"
 
 #include <QString>
 #include <QVariant>
@@ -10,7 +10,7 @@
 // The desktop's shared state and its two shared procedures. Every window
 // reads and writes the state directly; there is no other channel between
 // them. A "variant" member is an invalid QVariant until first set.
-namespace desktop {
+namespace common {
 
 struct Module1 {
     QString ACC_LOGIN;
@@ -84,4 +84,4 @@ FilteredText applyKeyFilter(const QString& text, int cursor, int keyAscii, int k
 // carriage returns, line feeds and blanks.
 void ck_prefisso(const QString& number);
 
-} // namespace desktop
+} // namespace common

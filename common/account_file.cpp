@@ -1,11 +1,11 @@
-#include "desktop/common/account_file.h"
+#include "common/account_file.h"
 
 #include "platform/vbrt/cp1252.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-namespace desktop {
+namespace common {
 
 Account readAccount(const QString& path, const PasswordProtection& protection) {
     Account account;
@@ -52,4 +52,4 @@ bool writeAccount(const QString& path, const Account& account, const PasswordPro
     return true;
 }
 
-} // namespace desktop
+} // namespace common

@@ -9,7 +9,7 @@
 // sectors) as the drop-down lists show them: "ID" left-aligned in five
 // characters, " - ", the description; so the description begins at the 9th
 // character. Item 0 of such a list is no entry (" " or "Tutte ...").
-namespace desktop {
+namespace common {
 
 inline const QString kItemTutte = QStringLiteral("Tutte ...");
 inline const QString kItemBlank = QStringLiteral(" ");
@@ -38,4 +38,4 @@ int lookupItemIndexOf(const QStringList& items, qint64 storedId);
 QStringList loadLookupList(jet::DataControl& data2, const QString& connect, const QString& databasePath,
                            int tipo, const QString& item0);
 
-} // namespace desktop
+} // namespace common

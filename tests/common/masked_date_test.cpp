@@ -1,8 +1,8 @@
-#include "desktop/common/masked_date.h"
+#include "common/masked_date.h"
 
 #include <gtest/gtest.h>
 
-using namespace address_book;
+using namespace common;
 
 TEST(MaskedDate, ReadsDayMonthYearAndRefusesWhatIsNoDate) {
     EXPECT_EQ(readMaskedDate("31/05/1990"), QDate(1990, 5, 31));
