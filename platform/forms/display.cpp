@@ -19,6 +19,11 @@ namespace {
 
 const BoxRequest* g_onScreen = nullptr;
 
+#ifdef FORMS_HAVE_XCB
+// The connection that answered, kept for the process's life (see below).
+xcb_connection_t* g_keptConnection = nullptr;
+#endif
+
 // Qt made in a child of its own: whatever fails there (the process dies)
 // fails there alone.
 bool platformOpensInChild() {
@@ -55,6 +60,8 @@ bool xServerAnswers() {
     // is kept for the process's life.
     if (connection && !ok)
         xcb_disconnect(connection);
+    if (ok)
+        g_keptConnection = connection;
     return ok;
 #else
     return platformOpensInChild();

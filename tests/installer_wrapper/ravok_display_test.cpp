@@ -190,6 +190,10 @@ TEST_F(RavokDisplayTest, ADisplayThatGoesAwayEndsTheRunWithStatusOne) {
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("TMPDIR", tmp());
     env.remove("FORMS_NONINTERACTIVE");
+    // As in run(): what the X platform's libraries keep to the end is not
+    // the program's leak.
+    writeFile(root.file("lsan.supp"), "leak:libdbus-1.so\nleak:libfontconfig.so\n");
+    env.insert("LSAN_OPTIONS", env.value("LSAN_OPTIONS") + ":suppressions=" + root.file("lsan.supp"));
     QProcess ravok;
     ravok.setProcessEnvironment(env);
     ravok.start(plain);

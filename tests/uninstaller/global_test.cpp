@@ -244,6 +244,17 @@ TEST_F(UninstallerTest, AScriptNamedInLatin1IsFoundAndPassedAsItsBytes) {
     }
     ASSERT_EQ(::chmod(engine.constData(), 0700), 0);
     ::setenv("ARGS_LOG", log.constData(), 1);
+    // Under the sanitizers: the program leaves its application object (with
+    // the font configuration it loaded) for the process's end to free.
+    const QByteArray supp = QFile::encodeName(dir.file("lsan.supp"));
+    {
+        QFile f(QFile::decodeName(supp));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("leak:libfontconfig.so\nleak:libdbus-1.so\n");
+    }
+    const QByteArray lsanBefore = qgetenv("LSAN_OPTIONS");
+    ::setenv("LSAN_OPTIONS",
+             (lsanBefore + (lsanBefore.isEmpty() ? "" : ":") + "suppressions=" + supp).constData(), 1);
     pid_t pid = 0;
     const QByteArray program = QFile::encodeName(programPath("BraskUninstaller"));
     char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(name.constData()), nullptr};
@@ -251,6 +262,10 @@ TEST_F(UninstallerTest, AScriptNamedInLatin1IsFoundAndPassedAsItsBytes) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::unsetenv("ARGS_LOG");
+    if (lsanBefore.isEmpty())
+        ::unsetenv("LSAN_OPTIONS");
+    else
+        ::setenv("LSAN_OPTIONS", lsanBefore.constData(), 1);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     QFile args(QFile::decodeName(log));
     for (int i = 0; i < 200 && args.size() == 0; ++i)
