@@ -13,6 +13,15 @@
 
 #include <httplib.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace test_support {
 namespace {
 
@@ -30,14 +39,11 @@ httplib::Params paramsOf(const GatewaySimProcess::Form& form) {
 GatewaySimProcess::GatewaySimProcess(const QStringList& arguments) {
     readyFile_ = QDir::tempPath() + QStringLiteral("/gateway-sim-") +
                  QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".ready");
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.start(programPath(), QStringList(arguments) << QStringLiteral("--ready-file") << readyFile_);
-    if (!process_.waitForStarted(10000))
+    if (!start(QStringList(arguments) << QStringLiteral("--ready-file") << readyFile_))
         return;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 15000 && process_.state() == QProcess::Running) {
+    while (clock.elapsed() < 15000 && running()) {
         QFile file(readyFile_);
         if (file.open(QIODevice::ReadOnly)) {
             for (const QByteArray& line : file.readAll().split('\n')) {
@@ -59,14 +65,75 @@ GatewaySimProcess::GatewaySimProcess(const QStringList& arguments) {
 }
 
 GatewaySimProcess::~GatewaySimProcess() {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(2000);
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        if (!waitForExit(5000)) {
+            ::kill(pid_, SIGKILL);
+            waitForExit(2000);
         }
     }
     QFile::remove(readyFile_);
+}
+
+// A plain fork and exec rather than QProcess: ThreadSanitizer, which runs
+// the tests that use threads, loses track of the locks of a process once
+// QProcess has started a child in it, and reports races that are not there.
+bool GatewaySimProcess::start(const QStringList& arguments) {
+    std::vector<QByteArray> words{QFile::encodeName(programPath())};
+    for (const QString& a : arguments)
+        words.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    // The simulator stands outside what a sanitized run checks: its server
+    // library is not built for ThreadSanitizer, whose reports on it would
+    // only stop the simulator under the test.
+    std::vector<QByteArray> vars;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TSAN_OPTIONS=", 13) != 0)
+            vars.emplace_back(*e);
+    vars.emplace_back("TSAN_OPTIONS=report_bugs=0");
+    std::vector<char*> envp;
+    for (QByteArray& v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        // Its standard output (the ports, also in the ready file) is not wanted.
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0)
+            ::dup2(null, STDOUT_FILENO);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    pid_ = pid;
+    return true;
+}
+
+bool GatewaySimProcess::running() {
+    if (pid_ <= 0)
+        return false;
+    int status = 0;
+    const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r == pid_ || (r < 0 && errno != EINTR)) {
+        pid_ = 0;
+        return false;
+    }
+    return true;
+}
+
+bool GatewaySimProcess::waitForExit(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (running()) {
+        if (clock.elapsed() >= milliseconds)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 QString GatewaySimProcess::programPath() {

@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 #include <QJsonArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <sys/types.h>
 
 #include <map>
 #include <string>
@@ -74,7 +74,11 @@ public:
     static QString encode(const QString& text);
 
 private:
-    QProcess process_;
+    bool start(const QStringList& arguments);
+    bool running();
+    bool waitForExit(int milliseconds);
+
+    pid_t pid_ = 0;
     QString readyFile_;
     int httpPort_ = 0;
     int httpsPort_ = 0;

@@ -10,6 +10,8 @@
 #include <curl/curl.h>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <thread>
 
 using namespace net_test;
@@ -304,7 +306,11 @@ TEST_F(HttpClientTest, ARequestWrittenOnADeadKeptConnectionMayHaveArrivedWhateve
     const std::pair<Then, const char*> reconnects[] = {
         {Then::Refuse, "refused"}, {Then::Reset, "reset"}, {Then::Hold, "timed out"}};
     for (bool tls : {false, true}) {
-        test_support::CuttingRelay relay(tls ? sim.httpsPort() : sim.httpPort());
+        // On the heap: a relay a case leaves behind at the same stack address would
+        // look, to ThreadSanitizer, like the next case's relay (its mutex is never destroyed).
+        const auto owned =
+            std::make_unique<test_support::CuttingRelay>(tls ? sim.httpsPort() : sim.httpPort());
+        test_support::CuttingRelay& relay = *owned;
         ASSERT_TRUE(relay.ready());
         const QString url = QStringLiteral("%1://%2/cgi/raravaz_av_azur.php")
                                 .arg(tls ? QStringLiteral("https") : QStringLiteral("http"), relay.host());
@@ -363,7 +369,11 @@ TEST_F(HttpClientTest, ARequestNoConnectionTookHasNotLeft) {
         {false, Then::Hold, true, "http, never read"},
     };
     for (const auto& c : cases) {
-        test_support::CuttingRelay relay(c.tls ? sim.httpsPort() : sim.httpPort());
+        // On the heap: a relay a case leaves behind at the same stack address would
+        // look, to ThreadSanitizer, like the next case's relay (its mutex is never destroyed).
+        const auto owned =
+            std::make_unique<test_support::CuttingRelay>(c.tls ? sim.httpsPort() : sim.httpPort());
+        test_support::CuttingRelay& relay = *owned;
         ASSERT_TRUE(relay.ready());
         relay.treatNewConnections(c.then);
         net::HttpClient http = client(c.tls);
