@@ -226,35 +226,57 @@ TEST_F(UninstallerTest, WithoutADisplayItStartsTheEngineOrSaysWhyNotWithStatusOn
     EXPECT_EQ(engineArguments(), QStringList({"remove", path}));
 }
 
-// A script whose name is not UTF-8 reaches the engine as the same bytes.
-TEST_F(UninstallerTest, AScriptNamedInLatin1IsFoundAndPassedAsItsBytes) {
-    installEngine("1.20");
-    const QByteArray name = QFile::encodeName(dir.path()) + "/rimozione-\xE8.ini";
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+// A script or a system folder whose name is not UTF-8: the engine is found
+// there and gets the script's name as the same bytes.
+TEST_F(UninstallerTest, NamesThatAreNotUtf8AreFoundAndPassedAsTheirBytes) {
+    const QByteArray base = QFile::encodeName(dir.path());
+    const struct {
+        QByteArray script;
+        QByteArray system;
+    } cases[] = {
+        {base + "/rimozione-\xE8.ini", QFile::encodeName(dir.file("system"))},
+        {base + "/rimozione.ini", base + "/sist\xE8ma"},
+    };
     const QByteArray log = QFile::encodeName(dir.file("args.log"));
-    const QByteArray engine =
-        QFile::encodeName(dir.file("system/BraskInstallerUninstallerSystem/1.20/Setup"));
-    QFile::remove(QFile::decodeName(engine));
-    {
-        QFile f(QFile::decodeName(engine));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$ARGS_LOG\"\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script.toHex().constData());
+        const int fd = ::open(c.script.constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        QByteArray engine = c.system;
+        ::mkdir(engine.constData(), 0700);
+        for (const char* level : {"/BraskInstallerUninstallerSystem", "/1.20"}) {
+            engine += level;
+            ::mkdir(engine.constData(), 0700);
+        }
+        engine += "/Setup";
+        {
+            const QByteArray text = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$ARGS_LOG\"\n";
+            const int out = ::open(engine.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0700);
+            ASSERT_GE(out, 0);
+            ASSERT_EQ(::write(out, text.constData(), size_t(text.size())), text.size());
+            ::close(out);
+        }
+        ::unlink(log.constData());
+        ::setenv("ARGS_LOG", log.constData(), 1);
+        ::setenv("SYSTEM_FOLDER", c.system.constData(), 1);
+        // A box (a failure) is answered and logged, never waited on.
+        ::setenv("FORMS_NONINTERACTIVE", QFile::encodeName(dir.file("boxes.log")).constData(), 1);
+        pid_t pid = 0;
+        const QByteArray program = QFile::encodeName(programPath("BraskUninstaller"));
+        char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(c.script.constData()),
+                        nullptr};
+        ASSERT_EQ(::posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ::unsetenv("ARGS_LOG");
+        ::unsetenv("FORMS_NONINTERACTIVE");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_FALSE(QFileInfo::exists(dir.file("boxes.log")));
+        QFile args(QFile::decodeName(log));
+        for (int i = 0; i < 200 && args.size() == 0; ++i)
+            QThread::msleep(25);
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        EXPECT_EQ(args.readAll(), "remove\n" + c.script + "\n");
     }
-    ASSERT_EQ(::chmod(engine.constData(), 0700), 0);
-    ::setenv("ARGS_LOG", log.constData(), 1);
-    pid_t pid = 0;
-    const QByteArray program = QFile::encodeName(programPath("BraskUninstaller"));
-    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(name.constData()), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ::unsetenv("ARGS_LOG");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QFile args(QFile::decodeName(log));
-    for (int i = 0; i < 200 && args.size() == 0; ++i)
-        QThread::msleep(25);
-    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    EXPECT_EQ(args.readAll(), "remove\n" + name + "\n");
 }
