@@ -224,39 +224,53 @@ TEST_F(RavokNoDisplayTest, ATemporaryFolderThatIsNotUtf8WorksAsItsBytes) {
     ASSERT_EQ(::mkdir(temp.constData(), 0700), 0);
     ASSERT_EQ(::symlink(temp.constData(), link.constData()), 0);
     const QByteArray name = "Setup Pelmar_RAVOK_WrappedFile";
-    const QByteArray ended = temp + "/" + name + ".abc123";
-    const QByteArray hidden = temp + "/." + name + ".Hid3en";
-    for (const QByteArray& folder : {ended, hidden})
-        ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
     platform::system::RunFolder atWork =
         platform::system::RunFolder::create(fromNativePath(temp), QString::fromUtf8(name));
     ASSERT_TRUE(atWork.isValid());
-
     writeFile(pkg("engine.sh"), "#!/bin/sh\nprintf '%s\\n' \"$@\" \"$0\" > \"$ARGS_LOG\"\n"
                                 "ls \"$(dirname \"$0\")\" >> \"$ARGS_LOG\"\n"
                                 "cat \"$(dirname \"$0\")/LangSetting.ini\" >> \"$ARGS_LOG\"\n");
-    writeFile(pkg("italiano.lng"));
     const QString wrapper = build({"--engine", pkg("engine.sh")});
-    QProcessEnvironment env = environment();
-    env.remove("TMPDIR");
-    env.insert("ARGS_LOG", root.file("args.log"));
-    const int status = spawnAndWait({QFile::encodeName(wrapper)}, bytesOf(env) << "TMPDIR=" + link);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
-    QFile log(root.file("args.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = log.readAll().split('\n');
-    ASSERT_GE(lines.size(), 5);
-    EXPECT_EQ(lines[0], "/rootpath=" + QFile::encodeName(pkg()));
-    EXPECT_EQ(lines[1], "/setuppath=" + QFile::encodeName(wrapper));
-    EXPECT_TRUE(lines[2].startsWith(temp + "/" + name + ".")) << lines[2].toHex().constData();
-    EXPECT_TRUE(lines[2].endsWith("/RAVOKengine.sh")) << lines[2].constData();
-    EXPECT_TRUE(lines.contains("italiano.lng"));
-    EXPECT_TRUE(lines.contains("LangSetting.ini"));
-    EXPECT_TRUE(lines.contains("CurrentLanguage=italiano\r"));
+    // One language is set by the run itself; of two, the one answered.
+    const struct {
+        QStringList languages;
+        QString answers;
+    } cases[] = {{{"italiano.lng"}, {}}, {{"english.lng", "italiano.lng"}, "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.languages.join(' ')));
+        const QByteArray ended = temp + "/" + name + ".abc123";
+        const QByteArray hidden = temp + "/." + name + ".Hid3en";
+        for (const QByteArray& folder : {ended, hidden})
+            ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+        for (const QString& language : c.languages)
+            writeFile(pkg(language));
+        QProcessEnvironment env = environment();
+        env.remove("TMPDIR");
+        env.insert("ARGS_LOG", root.file("args.log"));
+        if (!c.answers.isEmpty()) {
+            env.insert("FORMS_NONINTERACTIVE", root.file("boxes.log"));
+            env.insert("FORMS_ANSWERS", c.answers);
+        }
+        const int status = spawnAndWait({QFile::encodeName(wrapper)}, bytesOf(env) << "TMPDIR=" + link);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
-    const QString atWorkName = QFileInfo(atWork.path()).fileName();
-    EXPECT_EQ(platform::system::folderEntries(fromNativePath(temp)), QStringList({atWorkName}));
+        QFile log(root.file("args.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        log.remove();
+        ASSERT_GE(lines.size(), 5);
+        EXPECT_EQ(lines[0], "/rootpath=" + QFile::encodeName(pkg()));
+        EXPECT_EQ(lines[1], "/setuppath=" + QFile::encodeName(wrapper));
+        EXPECT_TRUE(lines[2].startsWith(temp + "/" + name + ".")) << lines[2].toHex().constData();
+        EXPECT_TRUE(lines[2].endsWith("/RAVOKengine.sh")) << lines[2].constData();
+        for (const QString& language : c.languages)
+            EXPECT_TRUE(lines.contains(language.toUtf8()));
+        EXPECT_TRUE(lines.contains("LangSetting.ini"));
+        EXPECT_TRUE(lines.contains("CurrentLanguage=italiano\r"));
+        EXPECT_EQ(platform::system::folderEntries(fromNativePath(temp)),
+                  QStringList({QFileInfo(atWork.path()).fileName()}));
+    }
     EXPECT_TRUE(atWork.remove());
     EXPECT_EQ(platform::system::folderEntries(fromNativePath(temp)), QStringList());
 }
