@@ -1,6 +1,7 @@
 #include "uninstaller/global.h"
 
 #include "platform/forms/scripted_boxes.h"
+#include "platform/system/folders.h"
 #include "tests/support/temp_dir.h"
 
 #include <QDir>
@@ -41,6 +42,8 @@ protected:
     void TearDown() override {
         qunsetenv("SYSTEM_FOLDER");
         qunsetenv("STAND_IN_ENGINE_LOG");
+        // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+        platform::system::removeFolderTree(dir.path());
     }
 
     // Puts the stand-in engine where the uninstaller of `version` looks.

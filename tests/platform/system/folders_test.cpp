@@ -112,4 +112,6 @@ TEST(Paths, FolderNamesThatAreNotUtf8KeepTheirBytes) {
     const QByteArray canonical = nativePath(longPath(QFileInfo(dir.path()).canonicalFilePath()));
     EXPECT_EQ(nativePath(longPath(fromNativePath(link + "/../corto-\xE9"))), canonical + "/vero-\xE8");
     EXPECT_EQ(longPath(fromNativePath(link + "-missing")), QString());
+    // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+    platform::system::removeFolderTree(dir.path());
 }

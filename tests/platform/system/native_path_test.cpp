@@ -1,5 +1,6 @@
 #include "platform/system/native_path.h"
 
+#include "platform/system/folders.h"
 #include "tests/support/temp_dir.h"
 
 #include <QFile>
@@ -51,6 +52,8 @@ TEST(NativePath, FilesNamedInLatin1AreFoundCopiedAndListed) {
     EXPECT_TRUE(renameFile(copy, fromNativePath(folder + "/altro-\xE9.dll")));
     EXPECT_FALSE(existsOrIsLink(copy));
     EXPECT_FALSE(copyFile(fromNativePath(folder + "/missing\xE8"), copy));
+    // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+    platform::system::removeFolderTree(dir.path());
 }
 
 // A file put in a folder named in Latin-1 lands under the very bytes; a
@@ -71,4 +74,6 @@ TEST(NativePath, AReplacedFileTakesItsNameAsBytesAndKeepsItsMode) {
     EXPECT_FALSE(replaceFile(fromNativePath(folder + "/missing/x.ini"), "x"));
     EXPECT_FALSE(replaceFile(fromNativePath(folder), "x"));
     EXPECT_EQ(folderEntries(fromNativePath(folder)), QStringList({"LangSetting.ini"}));
+    // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+    platform::system::removeFolderTree(dir.path());
 }

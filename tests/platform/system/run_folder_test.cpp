@@ -1,6 +1,7 @@
 #include "platform/system/native_path.h"
 #include "platform/system/run_folder.h"
 
+#include "platform/system/folders.h"
 #include "tests/support/temp_dir.h"
 
 #include <QDir>
@@ -187,4 +188,6 @@ TEST(RunFolder, AParentNamedInBytesThatAreNotUtf8WorksAsItsBytes) {
     EXPECT_TRUE(running.remove());
     EXPECT_NE(::lstat(path.constData(), &st), 0);
     EXPECT_EQ(platform::system::folderEntries(fromNativePath(parent)), QStringList());
+    // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+    platform::system::removeFolderTree(dir.path());
 }

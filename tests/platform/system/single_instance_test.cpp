@@ -1,6 +1,7 @@
 #include "platform/system/native_path.h"
 #include "platform/system/single_instance.h"
 
+#include "platform/system/folders.h"
 #include "tests/support/temp_dir.h"
 
 #include <QDir>
@@ -264,4 +265,6 @@ TEST(SingleInstance, NamesThatAreNotUtf8AreLockedAsTheirBytes) {
                   State::AnotherCopyRuns);
     }
     EXPECT_TRUE(SingleInstance(fromNativePath(thing), fromNativePath(root)).acquired());
+    // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+    platform::system::removeFolderTree(dir.path());
 }
