@@ -13,13 +13,14 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 
 namespace untGlobal {
@@ -252,7 +253,7 @@ void FindFilesByExt(const QString& folder, const QString& mask, QStringList& lis
 
 bool SaveTextFile(const QString& path, const QString& text, bool ask, bool report) {
     try {
-        if (ask && QFileInfo::exists(path)) {
+        if (ask && platform::system::existsOrIsLink(path)) {
             if (MsgBox(QStringLiteral("Il file ") + quoted(path) +
                            QStringLiteral(" esiste già. Sovrascriverlo?"),
                        mbYesNo | mbExclamation, QStringLiteral("Conferma sovrascrittura")) == forms::vbNo)
@@ -261,13 +262,13 @@ bool SaveTextFile(const QString& path, const QString& text, bool ask, bool repor
         QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error(file.errorString().toStdString());
+        QByteArray bytes;
         for (const QString& line : lines)
-            file.write(line.toUtf8() + "\r\n");
-        if (!file.commit())
-            throw std::runtime_error(file.errorString().toStdString());
+            bytes += line.toUtf8() + "\r\n";
+        // The name as the system has it: the working folder may be named in
+        // bytes that are not UTF-8.
+        if (!platform::system::replaceFile(path, bytes))
+            throw std::runtime_error(std::strerror(errno));
         return true;
     } catch (const std::exception& e) {
         if (report)

@@ -1,5 +1,6 @@
 #include "platform/system/native_path.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <dirent.h>
@@ -152,6 +153,55 @@ bool copyFile(const QString& source, const QString& target) {
 
 bool renameFile(const QString& from, const QString& to) {
     return std::rename(nativePath(from).constData(), nativePath(to).constData()) == 0;
+}
+
+namespace {
+
+bool writeAll(int fd, const char* data, qsizetype size) {
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t w = ::write(fd, data + done, size_t(size - done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        done += w;
+    }
+    return true;
+}
+
+} // namespace
+
+bool replaceFile(const QString& path, const QByteArray& bytes) {
+    if (path.isEmpty())
+        return false;
+    const QByteArray target = nativePath(path);
+    struct stat old {};
+    const bool existed = ::stat(target.constData(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode))
+        return false;
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QByteArray temp = target + '.';
+        for (int i = 0; i < 6; ++i)
+            temp += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        bool ok = writeAll(fd, bytes.constData(), bytes.size());
+        if (ok && existed)
+            ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        ok = ::close(fd) == 0 && ok;
+        if (ok && std::rename(temp.constData(), target.constData()) == 0)
+            return true;
+        const int error = errno;
+        ::unlink(temp.constData());
+        errno = error;
+        return false;
+    }
+    return false;
 }
 
 QString runningProgram() {

@@ -26,6 +26,10 @@ QStringList folderEntries(const QString& folder);
 // Copies a regular file to `target` (replaced when there); false on any failure.
 bool copyFile(const QString& source, const QString& target);
 bool renameFile(const QString& from, const QString& to);
+// Puts `bytes` at `path`, all or nothing: they go to a new file beside it,
+// which then takes the name. A file that was there keeps its mode; a new one
+// gets 0666 less the umask. False on any failure, the old file untouched.
+bool replaceFile(const QString& path, const QByteArray& bytes);
 
 // The running program's file, links resolved (/proc/self/exe).
 QString runningProgram();

@@ -1,4 +1,5 @@
 #include "platform/system/paths.h"
+#include "platform/system/native_path.h"
 
 #include <cerrno>
 #include <climits>
@@ -18,7 +19,7 @@ QString withoutFinalSlash(QString folder) {
 } // namespace
 
 QString tempFolder() {
-    QString folder = qEnvironmentVariable("TMPDIR");
+    QString folder = fromNativePath(qgetenv("TMPDIR"));
     if (folder.isEmpty())
         folder = QStringLiteral("/tmp");
     if (!folder.endsWith(QLatin1Char('/')))
@@ -30,13 +31,13 @@ QString longPath(const QString& path) {
     if (path.isEmpty())
         return {};
     char buffer[PATH_MAX];
-    if (::realpath(path.toLocal8Bit().constData(), buffer) == nullptr)
+    if (::realpath(nativePath(path).constData(), buffer) == nullptr)
         return {};
-    return QString::fromLocal8Bit(buffer);
+    return fromNativePath(QByteArray(buffer));
 }
 
 QString systemFolder() {
-    QString folder = qEnvironmentVariable("SYSTEM_FOLDER");
+    QString folder = fromNativePath(qgetenv("SYSTEM_FOLDER"));
     if (folder.isEmpty())
         folder = QStringLiteral("/usr/local/lib");
     return withoutFinalSlash(folder);

@@ -4,6 +4,9 @@
 
 namespace platform::system {
 
+// The folders below come from the environment or the file system as bytes
+// and keep them, whether or not they are UTF-8 (see native_path.h).
+
 // The user's temporary folder: TMPDIR when set, else /tmp; with a final "/".
 QString tempFolder();
 

@@ -1,6 +1,7 @@
 #include "platform/system/run_folder.h"
 
 #include "platform/system/folders.h"
+#include "platform/system/native_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -53,7 +54,7 @@ void RunFolder::release() {
 
 RunFolder RunFolder::create(const QString& parent, const QString& name) {
     RunFolder folder;
-    const QByteArray pattern = parent.toLocal8Bit() + '/' + name.toLocal8Bit() + ".XXXXXX";
+    const QByteArray pattern = nativePath(parent) + '/' + nativePath(name) + ".XXXXXX";
     // The folder is made under its final name, so a name that fits the file
     // system is enough. Until it is locked a later run's sweep may take it
     // for a leftover: a lock on it that the sweep holds, or a lock taken
@@ -78,7 +79,7 @@ RunFolder RunFolder::create(const QString& parent, const QString& name) {
             ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
             opened.st_ino == named.st_ino) {
             folder.fd_ = fd;
-            folder.path_ = QString::fromLocal8Bit(path);
+            folder.path_ = fromNativePath(path);
             return folder;
         }
         ::close(fd);
@@ -95,8 +96,8 @@ bool RunFolder::remove() {
 }
 
 void removeLeftoverRunFolders(const QString& parent, const QString& name) {
-    const QByteArray folder = parent.toLocal8Bit();
-    const QByteArray prefix = name.toLocal8Bit() + '.';
+    const QByteArray folder = nativePath(parent);
+    const QByteArray prefix = nativePath(name) + '.';
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return;
@@ -118,7 +119,7 @@ void removeLeftoverRunFolders(const QString& parent, const QString& name) {
         // Free means no run holds it: its owner ended without removing it.
         if (::fstat(fd, &opened) == 0 && opened.st_ino == st.st_ino && opened.st_dev == st.st_dev &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            removeFolderTree(QString::fromLocal8Bit(path));
+            removeFolderTree(fromNativePath(path));
         ::close(fd);
     }
     ::closedir(dir);

@@ -1,5 +1,6 @@
 #include "platform/system/single_instance.h"
 
+#include "platform/system/native_path.h"
 #include "platform/system/system_log.h"
 
 #include <QStringList>
@@ -45,8 +46,7 @@ int openOwnFolder(const QByteArray& path, bool make) {
     }
     if (fd < 0) {
         if (!absent)
-            qCWarning(lcSystem) << "lock folder passed over:" << QString::fromLocal8Bit(path)
-                                << std::strerror(errno);
+            qCWarning(lcSystem) << "lock folder passed over:" << fromNativePath(path) << std::strerror(errno);
         return -1;
     }
     struct stat st {};
@@ -54,8 +54,7 @@ int openOwnFolder(const QByteArray& path, bool make) {
     if (made)
         ::fchmod(fd, 0700);
     if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
-        qCWarning(lcSystem) << "lock folder passed over: not this user's alone:"
-                            << QString::fromLocal8Bit(path);
+        qCWarning(lcSystem) << "lock folder passed over: not this user's alone:" << fromNativePath(path);
         ::close(fd);
         return -1;
     }
@@ -107,7 +106,7 @@ SingleInstance::SingleInstance(const QString& thing, const QString& lockRoot) {
     const QStringList folders = lockFolders(lockRoot);
     lockFolder_ = folders.first();
     struct stat st {};
-    if (::stat(thing.toLocal8Bit().constData(), &st) != 0) {
+    if (::stat(nativePath(thing).constData(), &st) != 0) {
         qCWarning(lcSystem) << "no single-instance lock for" << thing << std::strerror(errno);
         return;
     }
@@ -118,7 +117,7 @@ SingleInstance::SingleInstance(const QString& thing, const QString& lockRoot) {
     // is made only while none was found, so copies that raced for it share it.
     bool ownFound = false;
     for (const QString& folder : folders) {
-        const QByteArray path = folder.toLocal8Bit();
+        const QByteArray path = nativePath(folder);
         const int dir = openOwnFolder(path, !ownFound);
         if (dir < 0)
             continue;

@@ -2,6 +2,7 @@
 
 #include "installer_wrapper/frm_main.h"
 #include "installer_wrapper/unt_global.h"
+#include "platform/system/folders.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,6 +25,8 @@ void PackageTest::SetUp() {
 
 void PackageTest::TearDown() {
     qunsetenv("STAND_IN_ENGINE_LOG");
+    // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+    platform::system::removeFolderTree(root.path());
 }
 
 QString PackageTest::pkg(const QString& name) const {

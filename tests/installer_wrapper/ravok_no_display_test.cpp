@@ -1,5 +1,6 @@
 // The Ravok program where no display can be had, and with file names that
 // are not UTF-8: the real program, started as a user would start it.
+#include "platform/system/native_path.h"
 #include "platform/system/run_folder.h"
 #include "tests/installer_wrapper/package_fixture.h"
 #include "tests/support/missing_display.h"
@@ -52,6 +53,30 @@ protected:
         return under(tmp());
     }
 };
+
+// Starts `argv` with `env` as bytes, as a shell would, and waits for it:
+// names that are not UTF-8 reach the program unchanged.
+int spawnAndWait(QList<QByteArray> argv, QList<QByteArray> env) {
+    std::vector<char*> args, envp;
+    for (QByteArray& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    for (QByteArray& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, args.front(), nullptr, nullptr, args.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid ? status : -1;
+}
+
+QList<QByteArray> bytesOf(const QProcessEnvironment& env) {
+    QList<QByteArray> entries;
+    for (const QString& key : env.keys())
+        entries.append(QFile::encodeName(key + "=" + env.value(key)));
+    return entries;
+}
 
 const QString kTitle = QStringLiteral("BraskInstaller VURedidor\n");
 const QString kFailed = QStringLiteral("Si sono verificati errori. Processo di installazione fallito.");
@@ -174,19 +199,7 @@ TEST_F(RavokNoDisplayTest, NamesThatAreNotUtf8WorkAsTheirBytes) {
 
     QProcessEnvironment env = environment();
     env.insert("ARGS_LOG", root.file("args.log"));
-    QList<QByteArray> storage;
-    for (const QString& key : env.keys())
-        storage.append(QFile::encodeName(key + "=" + env.value(key)));
-    std::vector<char*> envp;
-    for (QByteArray& entry : storage)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    QByteArray program = wrapper, arg = argument;
-    char* argv[] = {program.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const int status = spawnAndWait({wrapper, argument}, bytesOf(env));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
     QFile log(root.file("args.log"));
@@ -197,4 +210,67 @@ TEST_F(RavokNoDisplayTest, NamesThatAreNotUtf8WorkAsTheirBytes) {
     EXPECT_EQ(lines[1], "/setuppath=" + argument);
     EXPECT_TRUE(lines.contains("aiuto-\xE8.dll")) << log.fileName().toStdString();
     EXPECT_EQ(under(tmp()), QStringList());
+}
+
+// A temporary folder named in Latin-1, reached through a link named so too:
+// the run extracts under its long form's very bytes, writes the language
+// setting there, gives the engine its arguments unchanged, removes what
+// ended runs left (hidden ones too) but not the folder of a run at work,
+// and leaves nothing of its own.
+TEST_F(RavokNoDisplayTest, ATemporaryFolderThatIsNotUtf8WorksAsItsBytes) {
+    using platform::system::fromNativePath;
+    const QByteArray temp = QFile::encodeName(root.path()) + "/temp\xE8";
+    const QByteArray link = QFile::encodeName(root.path()) + "/collegamento-\xE9";
+    ASSERT_EQ(::mkdir(temp.constData(), 0700), 0);
+    ASSERT_EQ(::symlink(temp.constData(), link.constData()), 0);
+    const QByteArray name = "Setup Pelmar_RAVOK_WrappedFile";
+    platform::system::RunFolder atWork =
+        platform::system::RunFolder::create(fromNativePath(temp), QString::fromUtf8(name));
+    ASSERT_TRUE(atWork.isValid());
+    writeFile(pkg("engine.sh"), "#!/bin/sh\nprintf '%s\\n' \"$@\" \"$0\" > \"$ARGS_LOG\"\n"
+                                "ls \"$(dirname \"$0\")\" >> \"$ARGS_LOG\"\n"
+                                "cat \"$(dirname \"$0\")/LangSetting.ini\" >> \"$ARGS_LOG\"\n");
+    const QString wrapper = build({"--engine", pkg("engine.sh")});
+
+    // One language is set by the run itself; of two, the one answered.
+    const struct {
+        QStringList languages;
+        QString answers;
+    } cases[] = {{{"italiano.lng"}, {}}, {{"english.lng", "italiano.lng"}, "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.languages.join(' ')));
+        const QByteArray ended = temp + "/" + name + ".abc123";
+        const QByteArray hidden = temp + "/." + name + ".Hid3en";
+        for (const QByteArray& folder : {ended, hidden})
+            ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+        for (const QString& language : c.languages)
+            writeFile(pkg(language));
+        QProcessEnvironment env = environment();
+        env.remove("TMPDIR");
+        env.insert("ARGS_LOG", root.file("args.log"));
+        if (!c.answers.isEmpty()) {
+            env.insert("FORMS_NONINTERACTIVE", root.file("boxes.log"));
+            env.insert("FORMS_ANSWERS", c.answers);
+        }
+        const int status = spawnAndWait({QFile::encodeName(wrapper)}, bytesOf(env) << "TMPDIR=" + link);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+        QFile log(root.file("args.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        log.remove();
+        ASSERT_GE(lines.size(), 5);
+        EXPECT_EQ(lines[0], "/rootpath=" + QFile::encodeName(pkg()));
+        EXPECT_EQ(lines[1], "/setuppath=" + QFile::encodeName(wrapper));
+        EXPECT_TRUE(lines[2].startsWith(temp + "/" + name + ".")) << lines[2].toHex().constData();
+        EXPECT_TRUE(lines[2].endsWith("/RAVOKengine.sh")) << lines[2].constData();
+        for (const QString& language : c.languages)
+            EXPECT_TRUE(lines.contains(language.toUtf8()));
+        EXPECT_TRUE(lines.contains("LangSetting.ini"));
+        EXPECT_TRUE(lines.contains("CurrentLanguage=italiano\r"));
+        EXPECT_EQ(platform::system::folderEntries(fromNativePath(temp)),
+                  QStringList({QFileInfo(atWork.path()).fileName()}));
+    }
+    EXPECT_TRUE(atWork.remove());
+    EXPECT_EQ(platform::system::folderEntries(fromNativePath(temp)), QStringList());
 }

@@ -1,6 +1,7 @@
 #include "uninstaller/global.h"
 
 #include "platform/forms/scripted_boxes.h"
+#include "platform/system/folders.h"
 #include "tests/support/temp_dir.h"
 
 #include <QDir>
@@ -41,6 +42,8 @@ protected:
     void TearDown() override {
         qunsetenv("SYSTEM_FOLDER");
         qunsetenv("STAND_IN_ENGINE_LOG");
+        // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+        platform::system::removeFolderTree(dir.path());
     }
 
     // Puts the stand-in engine where the uninstaller of `version` looks.
@@ -226,24 +229,18 @@ TEST_F(UninstallerTest, WithoutADisplayItStartsTheEngineOrSaysWhyNotWithStatusOn
     EXPECT_EQ(engineArguments(), QStringList({"remove", path}));
 }
 
-// A script whose name is not UTF-8 reaches the engine as the same bytes.
-TEST_F(UninstallerTest, AScriptNamedInLatin1IsFoundAndPassedAsItsBytes) {
-    installEngine("1.20");
-    const QByteArray name = QFile::encodeName(dir.path()) + "/rimozione-\xE8.ini";
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+// A script or a system folder whose name is not UTF-8: the engine is found
+// there and gets the script's name as the same bytes.
+TEST_F(UninstallerTest, NamesThatAreNotUtf8AreFoundAndPassedAsTheirBytes) {
+    const QByteArray base = QFile::encodeName(dir.path());
+    const struct {
+        QByteArray script;
+        QByteArray system;
+    } cases[] = {
+        {base + "/rimozione-\xE8.ini", QFile::encodeName(dir.file("system"))},
+        {base + "/rimozione.ini", base + "/sist\xE8ma"},
+    };
     const QByteArray log = QFile::encodeName(dir.file("args.log"));
-    const QByteArray engine =
-        QFile::encodeName(dir.file("system/BraskInstallerUninstallerSystem/1.20/Setup"));
-    QFile::remove(QFile::decodeName(engine));
-    {
-        QFile f(QFile::decodeName(engine));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$ARGS_LOG\"\n");
-    }
-    ASSERT_EQ(::chmod(engine.constData(), 0700), 0);
-    ::setenv("ARGS_LOG", log.constData(), 1);
     // Under the sanitizers: the program leaves its application object (with
     // the font configuration it loaded) for the process's end to free.
     const QByteArray supp = QFile::encodeName(dir.file("lsan.supp"));
@@ -255,21 +252,49 @@ TEST_F(UninstallerTest, AScriptNamedInLatin1IsFoundAndPassedAsItsBytes) {
     const QByteArray lsanBefore = qgetenv("LSAN_OPTIONS");
     ::setenv("LSAN_OPTIONS",
              (lsanBefore + (lsanBefore.isEmpty() ? "" : ":") + "suppressions=" + supp).constData(), 1);
-    pid_t pid = 0;
-    const QByteArray program = QFile::encodeName(programPath("BraskUninstaller"));
-    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(name.constData()), nullptr};
-    ASSERT_EQ(::posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ::unsetenv("ARGS_LOG");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script.toHex().constData());
+        const int fd = ::open(c.script.constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        QByteArray engine = c.system;
+        ::mkdir(engine.constData(), 0700);
+        for (const char* level : {"/BraskInstallerUninstallerSystem", "/1.20"}) {
+            engine += level;
+            ::mkdir(engine.constData(), 0700);
+        }
+        engine += "/Setup";
+        {
+            const QByteArray text = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$ARGS_LOG\"\n";
+            const int out = ::open(engine.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0700);
+            ASSERT_GE(out, 0);
+            ASSERT_EQ(::write(out, text.constData(), size_t(text.size())), text.size());
+            ::close(out);
+        }
+        ::unlink(log.constData());
+        ::setenv("ARGS_LOG", log.constData(), 1);
+        ::setenv("SYSTEM_FOLDER", c.system.constData(), 1);
+        // A box (a failure) is answered and logged, never waited on.
+        ::setenv("FORMS_NONINTERACTIVE", QFile::encodeName(dir.file("boxes.log")).constData(), 1);
+        pid_t pid = 0;
+        const QByteArray program = QFile::encodeName(programPath("BraskUninstaller"));
+        char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(c.script.constData()),
+                        nullptr};
+        ASSERT_EQ(::posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ::unsetenv("ARGS_LOG");
+        ::unsetenv("FORMS_NONINTERACTIVE");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_FALSE(QFileInfo::exists(dir.file("boxes.log")));
+        QFile args(QFile::decodeName(log));
+        for (int i = 0; i < 200 && args.size() == 0; ++i)
+            QThread::msleep(25);
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        EXPECT_EQ(args.readAll(), "remove\n" + c.script + "\n");
+    }
     if (lsanBefore.isEmpty())
         ::unsetenv("LSAN_OPTIONS");
     else
         ::setenv("LSAN_OPTIONS", lsanBefore.constData(), 1);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QFile args(QFile::decodeName(log));
-    for (int i = 0; i < 200 && args.size() == 0; ++i)
-        QThread::msleep(25);
-    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    EXPECT_EQ(args.readAll(), "remove\n" + name + "\n");
 }

@@ -1,4 +1,5 @@
 #include "platform/system/folders.h"
+#include "platform/system/native_path.h"
 #include "platform/system/paths.h"
 
 #include "tests/support/temp_dir.h"
@@ -91,4 +92,26 @@ TEST(Paths, TheLongPathResolvesLinksAndIsEmptyForNothing) {
         0);
     EXPECT_EQ(longPath(dir.file("short/../short")), QFileInfo(dir.file("real")).canonicalFilePath());
     EXPECT_EQ(longPath(dir.file("missing")), QString());
+}
+
+// Folders named in Latin-1 (0xE8 is no UTF-8) come back as their bytes.
+TEST(Paths, FolderNamesThatAreNotUtf8KeepTheirBytes) {
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/tmp/cart\xE8lla");
+    EXPECT_EQ(nativePath(tempFolder()), "/tmp/cart\xE8lla/");
+    qputenv("TMPDIR", saved);
+    qputenv("SYSTEM_FOLDER", "/opt/sist\xE8ma/");
+    EXPECT_EQ(nativePath(systemFolder()), "/opt/sist\xE8ma");
+    qunsetenv("SYSTEM_FOLDER");
+
+    test_support::TempDir dir;
+    const QByteArray real = QFile::encodeName(dir.path()) + "/vero-\xE8";
+    const QByteArray link = QFile::encodeName(dir.path()) + "/corto-\xE9";
+    ASSERT_EQ(::mkdir(real.constData(), 0700), 0);
+    ASSERT_EQ(::symlink(real.constData(), link.constData()), 0);
+    const QByteArray canonical = nativePath(longPath(QFileInfo(dir.path()).canonicalFilePath()));
+    EXPECT_EQ(nativePath(longPath(fromNativePath(link + "/../corto-\xE9"))), canonical + "/vero-\xE8");
+    EXPECT_EQ(longPath(fromNativePath(link + "-missing")), QString());
+    // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+    platform::system::removeFolderTree(dir.path());
 }

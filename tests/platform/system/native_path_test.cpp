@@ -1,5 +1,6 @@
 #include "platform/system/native_path.h"
 
+#include "platform/system/folders.h"
 #include "tests/support/temp_dir.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform::system;
@@ -50,4 +52,28 @@ TEST(NativePath, FilesNamedInLatin1AreFoundCopiedAndListed) {
     EXPECT_TRUE(renameFile(copy, fromNativePath(folder + "/altro-\xE9.dll")));
     EXPECT_FALSE(existsOrIsLink(copy));
     EXPECT_FALSE(copyFile(fromNativePath(folder + "/missing\xE8"), copy));
+    // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+    platform::system::removeFolderTree(dir.path());
+}
+
+// A file put in a folder named in Latin-1 lands under the very bytes; a
+// replaced file keeps its mode, and nothing is left beside it either way.
+TEST(NativePath, AReplacedFileTakesItsNameAsBytesAndKeepsItsMode) {
+    test_support::TempDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/cart\xE8lla";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QString file = fromNativePath(folder + "/LangSetting.ini");
+    ASSERT_TRUE(replaceFile(file, "first"));
+    ASSERT_EQ(::chmod((folder + "/LangSetting.ini").constData(), 0640), 0);
+    ASSERT_TRUE(replaceFile(file, "second"));
+    struct stat st {};
+    ASSERT_EQ(::stat((folder + "/LangSetting.ini").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_size, 6);
+    EXPECT_EQ(folderEntries(fromNativePath(folder)), QStringList({"LangSetting.ini"}));
+    EXPECT_FALSE(replaceFile(fromNativePath(folder + "/missing/x.ini"), "x"));
+    EXPECT_FALSE(replaceFile(fromNativePath(folder), "x"));
+    EXPECT_EQ(folderEntries(fromNativePath(folder)), QStringList({"LangSetting.ini"}));
+    // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+    platform::system::removeFolderTree(dir.path());
 }

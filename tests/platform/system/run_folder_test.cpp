@@ -1,5 +1,7 @@
+#include "platform/system/native_path.h"
 #include "platform/system/run_folder.h"
 
+#include "platform/system/folders.h"
 #include "tests/support/temp_dir.h"
 
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using platform::system::fromNativePath;
+using platform::system::nativePath;
 using platform::system::removeLeftoverRunFolders;
 using platform::system::RunFolder;
 
@@ -151,4 +155,39 @@ TEST(RunFolder, AProgramStartedMeanwhileKeepsTheFolderHeld) {
     child.waitForFinished();
     removeLeftoverRunFolders(dir.path(), kName);
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A temporary folder named in Latin-1 (0xE8 is no UTF-8): the run's folder
+// is made, held and removed under the parent's very bytes, and the sweep
+// finds the leftovers there, hidden ones included.
+TEST(RunFolder, AParentNamedInBytesThatAreNotUtf8WorksAsItsBytes) {
+    test_support::TempDir dir;
+    const QByteArray parent = QFile::encodeName(dir.path()) + "/tmp-\xE8";
+    ASSERT_EQ(::mkdir(parent.constData(), 0700), 0);
+    const QByteArray hidden = parent + "/." + kName.toUtf8() + ".Hid3en";
+    ASSERT_EQ(::mkdir(hidden.constData(), 0700), 0);
+    QByteArray leftover;
+    {
+        RunFolder ended = RunFolder::create(fromNativePath(parent), kName);
+        ASSERT_TRUE(ended.isValid());
+        leftover = nativePath(ended.path());
+    }
+    RunFolder running = RunFolder::create(fromNativePath(parent), kName);
+    ASSERT_TRUE(running.isValid());
+    const QByteArray path = nativePath(running.path());
+    EXPECT_TRUE(path.startsWith(parent + "/" + kName.toUtf8() + ".")) << path.toHex().constData();
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    ASSERT_EQ(::lstat(leftover.constData(), &st), 0);
+
+    removeLeftoverRunFolders(fromNativePath(parent), kName);
+    EXPECT_NE(::lstat(leftover.constData(), &st), 0);
+    EXPECT_NE(::lstat(hidden.constData(), &st), 0);
+    EXPECT_EQ(::lstat(path.constData(), &st), 0);
+    EXPECT_TRUE(running.remove());
+    EXPECT_NE(::lstat(path.constData(), &st), 0);
+    EXPECT_EQ(platform::system::folderEntries(fromNativePath(parent)), QStringList());
+    // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+    platform::system::removeFolderTree(dir.path());
 }

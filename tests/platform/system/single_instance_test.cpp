@@ -1,5 +1,7 @@
+#include "platform/system/native_path.h"
 #include "platform/system/single_instance.h"
 
+#include "platform/system/folders.h"
 #include "tests/support/temp_dir.h"
 
 #include <QDir>
@@ -240,4 +242,29 @@ TEST(SingleInstance, WithNoPlaceAtAllTheFirstOneIsNamedAndNoCopyIsSaidToRun) {
     // Nothing to lock on.
     QDir().mkpath(dir.file("free"));
     EXPECT_EQ(SingleInstance(dir.file("no such thing"), dir.file("free")).state(), State::NoLockFolder);
+}
+
+// A thing and a lock root named in Latin-1: the lock is taken on the thing
+// itself and lives under the root's very bytes.
+TEST(SingleInstance, NamesThatAreNotUtf8AreLockedAsTheirBytes) {
+    using platform::system::fromNativePath;
+    using platform::system::nativePath;
+    test_support::TempDir dir;
+    const QByteArray thing = QFile::encodeName(dir.path()) + "/programma-\xE8";
+    const QByteArray root = QFile::encodeName(dir.path()) + "/radice-\xE8";
+    ASSERT_EQ(::mkdir(thing.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir(root.constData(), 0700), 0);
+    {
+        SingleInstance first(fromNativePath(thing), fromNativePath(root));
+        ASSERT_EQ(first.state(), State::Acquired);
+        EXPECT_TRUE(nativePath(first.lockPath()).startsWith(root + "/pelmar-locks-"))
+            << nativePath(first.lockPath()).toHex().constData();
+        struct stat st {};
+        EXPECT_EQ(::stat(nativePath(first.lockPath()).constData(), &st), 0);
+        EXPECT_EQ(SingleInstance(fromNativePath(thing), fromNativePath(root)).state(),
+                  State::AnotherCopyRuns);
+    }
+    EXPECT_TRUE(SingleInstance(fromNativePath(thing), fromNativePath(root)).acquired());
+    // Qt's own removal of the test folder cannot delete names that are not UTF-8.
+    platform::system::removeFolderTree(dir.path());
 }
