@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// A valid delivery-report reply page of an exact size, made piece by piece
+// A valid delivery-report reply page of an exact size, made a little at a time
 // as the client reads it, so that a page of hundreds of megabytes is never
 // held: one line for each order asked about, each with its share of report
 // items whose numbers cycle through a given count of recipients. What the
