@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,7 @@ public:
     void release() {
         items_.clear();
         index_.clear();
+        longestKey_ = 0;
         exists_ = false;
     }
 
@@ -35,10 +37,18 @@ public:
         if (index_.contains(key))
             return false;
         index_.insert(key, object);
+        longestKey_ = std::max(longestKey_, key.size());
         items_.append({key, std::move(object)});
         return true;
     }
     std::shared_ptr<T> find(const QString& key) const { return index_.value(key); }
+    // A key read in place from a reply: one longer than any key ever held is
+    // not copied out of a page of megabytes only to miss.
+    std::shared_ptr<T> find(QStringView key) const {
+        if (key.size() > longestKey_)
+            return nullptr;
+        return index_.value(key.toString());
+    }
     bool contains(const QString& key) const { return index_.contains(key); }
     bool remove(const QString& key) {
         if (!index_.remove(key))
@@ -78,6 +88,8 @@ public:
 
 private:
     bool exists_ = false;
+    // At least the length of the longest key held (removals leave it).
+    qsizetype longestKey_ = 0;
     QList<std::pair<QString, std::shared_ptr<T>>> items_;
     QHash<QString, std::shared_ptr<T>> index_;
 };

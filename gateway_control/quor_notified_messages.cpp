@@ -10,6 +10,7 @@
 #include "platform/vbrt/dates.h"
 
 #include <QCoreApplication>
+#include <QStringTokenizer>
 
 namespace orvanta {
 
@@ -24,9 +25,9 @@ QString getUrl(const QString& request) {
 
 // A field of a reply read as a Long the way the run time converts a text;
 // nullopt when it does not convert.
-std::optional<int32_t> readLong(const QString& text) {
+std::optional<int32_t> readLong(QStringView text) {
     try {
-        return Variant::string(text).toLong();
+        return Variant::string(text.toString()).toLong();
     } catch (const automation::AutomationError&) {
         return std::nullopt;
     }
@@ -192,17 +193,19 @@ bool QuorNotifiedMessages::GetStatusNotify() {
 
 void QuorNotifiedMessages::ReadStatusReply(const QString& reply) {
     Start::CheckGatewayReply(reply);
-    const QString body = reply.mid(3);
+    // Read in place: a reply of hundreds of megabytes is neither copied nor
+    // cut into a list of its lines or items.
+    const QStringView body = QStringView(reply).mid(3);
     if (body.isEmpty() || body.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
         Start::raiseError(ORVANTA_ERROR_COMMAND, errorText(ORVANTA_ERROR_COMMAND));
     raiseProgresNotify(ORVANTA_PROGRESS_SAVERESPOSE);
-    for (const QStringView line : QStringView(body).split(QStringLiteral("\r\n"))) {
+    for (const QStringView line : qTokenize(body, QStringView(u"\r\n"))) {
         // An empty line has no first field: the index error the control has
         // always raised here, after the lines before it took effect.
         if (line.isEmpty())
             throw automation::AutomationError::runtime(automation::ErrSubscript);
         const qsizetype tab = line.indexOf(u'\t');
-        const QString id = (tab < 0 ? line : line.left(tab)).toString();
+        const QStringView id = tab < 0 ? line : line.left(tab);
         // Looked up afresh for every line: a host handler may have changed the list.
         const auto order = orders_.find(id);
         if (!order)
@@ -217,29 +220,40 @@ void QuorNotifiedMessages::ReadStatusReply(const QString& reply) {
             continue;
         }
         order->SetStatus(ORVANTA_ORDERID_CORRECTED);
-        for (const QStringView item : reports.split(u';'))
-            ApplyReportItem(*order, item.toString());
+        for (const QStringView item : qTokenize(reports, u';'))
+            ApplyReportItem(*order, item);
     }
     FinishStatuses();
 }
 
-void QuorNotifiedMessages::ApplyReportItem(QuorNotifiedOrderID& order, const QString& item) {
-    QString text = item;
-    // The clock is read only for an item that needs it: a long reply of
-    // dated items stays cheap.
-    const QString zeroDate = QStringLiteral("0000-00-00"), zeroTime = QStringLiteral("00:00:00");
-    if (text.contains(zeroDate) || text.contains(zeroTime)) {
+void QuorNotifiedMessages::ApplyReportItem(QuorNotifiedOrderID& order, QStringView item) {
+    // The clock is read, and the item copied, only for an item that needs
+    // it: a long reply of dated items stays cheap.
+    static constexpr QStringView zeroDate = u"0000-00-00", zeroTime = u"00:00:00";
+    QString dated;
+    QStringView text = item;
+    if (item.contains(zeroDate) || item.contains(zeroTime)) {
         const QDateTime now = QDateTime::currentDateTime();
-        text.replace(zeroDate, now.toString(QStringLiteral("yyyy-MM-dd")));
-        text.replace(zeroTime, now.toString(QStringLiteral("HH:mm:ss")));
+        dated = item.toString();
+        dated.replace(zeroDate.toString(), now.toString(QStringLiteral("yyyy-MM-dd")));
+        dated.replace(zeroTime.toString(), now.toString(QStringLiteral("HH:mm:ss")));
+        text = dated;
     }
-    const QStringList fields = text.split(u',');
+    // Only the first five fields are read; the others are only counted.
+    constexpr qsizetype kRead = 5;
+    QStringView fields[kRead];
+    qsizetype count = 0;
+    for (const QStringView field : qTokenize(text, u',')) {
+        if (count < kRead)
+            fields[count] = field;
+        ++count;
+    }
 
     std::shared_ptr<QuorNotifiedMessage> report;
     if (order.HasPhoneList()) {
         // Only the numbers the host asked for are kept; the number of the
         // item must match the stored one as it stands.
-        if (fields.size() < 3)
+        if (count < 3)
             return;
         report = order.report(fields[2]);
         if (!report)
@@ -247,19 +261,23 @@ void QuorNotifiedMessages::ApplyReportItem(QuorNotifiedOrderID& order, const QSt
     } else {
         report = QuorNotifiedMessage::create();
     }
-    if (fields.size() >= 2)
-        if (const auto when = vbrt::ReadDate(fields[0] + u' ' + fields[1]))
-            report->SetDateTime(*when);
-    if (fields.size() >= 3)
-        report->SetPhoneGsm(fields[2]);
-    if (fields.size() == 5) {
+    if (count >= 2) {
+        QString when;
+        when.reserve(fields[0].size() + 1 + fields[1].size());
+        when.append(fields[0]).append(u' ').append(fields[1]);
+        if (const auto read = vbrt::ReadDate(when))
+            report->SetDateTime(*read);
+    }
+    if (count >= 3)
+        report->SetPhoneGsm(fields[2].toString());
+    if (count == 5) {
         if (const auto reason = readLong(fields[4]))
             report->SetReasonCode(*reason);
     } else {
         report->SetReasonCode(ORVANTA_CODEREASON_INDEFINITE);
     }
     int32_t status = ORVANTA_STATE_GETWAY;
-    if (fields.size() >= 4)
+    if (count >= 4)
         if (const auto reported = readLong(fields[3]); reported && *reported != 0)
             status = *reported;
     report->SetStatus(status);

@@ -44,7 +44,7 @@ public:
     void ReadStatusReply(const QString& reply);
     // One report item of the reply applied to its order; a field that is
     // missing or does not convert skips that step only.
-    static void ApplyReportItem(QuorNotifiedOrderID& order, const QString& item);
+    static void ApplyReportItem(QuorNotifiedOrderID& order, QStringView item);
     // Orders the query left unanswered become NOTCORRECTED and reports it left
     // without a state ERRGATEWAY.
     void FinishStatuses();

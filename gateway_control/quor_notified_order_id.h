@@ -27,6 +27,7 @@ public:
     bool RemovePhone(const QString& phone);
     bool PhoneExists(const QString& phone) const { return reports_.contains(phone); }
     std::shared_ptr<QuorNotifiedMessage> report(const QString& phone) const { return reports_.find(phone); }
+    std::shared_ptr<QuorNotifiedMessage> report(QStringView phone) const { return reports_.find(phone); }
     // Removes every report and releases the inner collection.
     void ClearList() { reports_.release(); }
     // Releases the inner collection once its last report went.

@@ -10,6 +10,8 @@
 #include "platform/vbrt/dates.h"
 #include "platform/vbrt/numeric.h"
 
+#include <QStringTokenizer>
+
 namespace orvanta {
 
 using automation::Args;
@@ -31,11 +33,12 @@ QString serial() {
     return QStringLiteral("&SERIAL=") + Start::EncodeParam(requireSerial());
 }
 
-// The data of a reply (from its fourth character on); a command that needs
-// data raises 28390 when there is none.
-QString requireData(const QString& reply) {
+// The data of a reply (from its fourth character on), read in place and
+// valid as long as the reply; a command that needs data raises 28390 when
+// there is none.
+QStringView requireData(const QString& reply) {
     Start::CheckGatewayReply(reply);
-    const QString data = reply.mid(3);
+    const QStringView data = QStringView(reply).mid(3);
     if (data.isEmpty())
         Start::raiseError(ORVANTA_ERROR_COMMAND, errorText(ORVANTA_ERROR_COMMAND));
     return data;
@@ -97,15 +100,17 @@ bool QuorReceptionKey::GetIncomingMessages() {
             if (key_.isEmpty())
                 Start::raiseError(ORVANTA_EVENT_KEYRECIVE_REQUEST,
                                   errorText(ORVANTA_EVENT_KEYRECIVE_REQUEST));
-            const QString body = requireData(getUrl(DownloadRequest()));
+            // A download can be large: it is read from the reply itself.
+            const QString reply = getUrl(DownloadRequest());
+            const QStringView body = requireData(reply);
             // The count runs up to and including the first blank; a body
             // without one is no download at all.
             const qsizetype blank = body.indexOf(u' ');
             if (blank < 0)
                 throw automation::AutomationError::runtime(automation::ErrTypeMismatch);
-            const int32_t count = Variant::string(body.left(blank + 1)).toLong();
+            const int32_t count = Variant::string(body.left(blank + 1).toString()).toLong();
             if (count >= 1) {
-                const QString records = body.mid(blank + 1);
+                const QStringView records = body.mid(blank + 1);
                 if (records.isEmpty())
                     Start::raiseError(ORVANTA_ERROR_COMMAND, errorText(ORVANTA_ERROR_COMMAND));
                 storeDownload(records);
@@ -132,18 +137,26 @@ bool QuorReceptionKey::GetIncomingMessages() {
     return true;
 }
 
-void QuorReceptionKey::storeDownload(const QString& records) {
+void QuorReceptionKey::storeDownload(QStringView records) {
     releaseDownload();
     received_ = QuorReceivedMessages::create();
-    for (const QStringView record : QStringView(records).split(kRecordSeparator)) {
-        const QList<QStringView> fields = record.split(u'\t');
+    for (const QStringView record : qTokenize(records, kRecordSeparator)) {
+        // Only the first four fields are read.
+        constexpr qsizetype kRead = 4;
+        QStringView fields[kRead];
+        qsizetype count = 0;
+        for (const QStringView field : qTokenize(record, u'\t')) {
+            if (count < kRead)
+                fields[count] = field;
+            ++count;
+        }
         auto message = QuorReceivedMessage::create();
-        if (fields.size() >= 2)
+        if (count >= 2)
             if (const auto when = vbrt::ReadDate(fields[0].toString() + u' ' + fields[1].toString()))
                 message->setDateTime(*when);
-        if (fields.size() >= 3)
+        if (count >= 3)
             message->setPhoneGsm(fields[2].toString());
-        if (fields.size() >= 4)
+        if (count >= 4)
             message->setText(fields[3].toString());
         received_->AddReceivedMessage(std::move(message));
     }
@@ -152,11 +165,12 @@ void QuorReceptionKey::storeDownload(const QString& records) {
 bool QuorReceptionKey::Update() {
     Start::guarded([&] {
         Start::clearError();
-        textAutoResponder_ = requireData(getUrl(AutoResponderRequest()));
+        const QString autoResponder = getUrl(AutoResponderRequest());
+        textAutoResponder_ = requireData(autoResponder).toString();
         if (key_.isEmpty())
             Start::raiseError(ORVANTA_EVENT_KEYRECIVE_REQUEST, errorText(ORVANTA_EVENT_KEYRECIVE_REQUEST));
-        const QString body = requireData(getUrl(CountRequest()));
-        messageFromRecive_ = Variant::fromDouble(vbrt::Val(body)).toInteger();
+        const QString reply = getUrl(CountRequest());
+        messageFromRecive_ = Variant::fromDouble(vbrt::Val(requireData(reply).toString())).toInteger();
     });
     return true;
 }

@@ -36,7 +36,7 @@ private:
     QuorReceptionKey() = default;
     void releaseDownload();
     // Reads the records of a command-4 body (after the count and its blank).
-    void storeDownload(const QString& records);
+    void storeDownload(QStringView records);
 
     automation::Variant getMessageFromRecive();
     automation::Variant getReceivedMessages();

@@ -14,6 +14,7 @@
 #include "platform/vbrt/strings.h"
 
 #include <QSet>
+#include <QStringTokenizer>
 
 #include <cmath>
 
@@ -467,20 +468,33 @@ bool QuorSendMessages::send(const Transport& transport) {
         ResetInSend();
     Start::CheckGatewayReply(reply);
 
-    const QStringList pieces = reply.split(u' ');
-    if (pieces.size() < 2)
+    // The records are the reply's second word, read in place: a reply to a
+    // long list is not copied word by word.
+    const QStringView view(reply);
+    const qsizetype firstBlank = view.indexOf(u' ');
+    if (firstBlank < 0)
         throw AutomationError::runtime(automation::ErrSubscript);
-    if (vbrt::IsNumeric(pieces[1]))
+    const qsizetype secondBlank = view.indexOf(u' ', firstBlank + 1);
+    const QStringView records = secondBlank < 0 ? view.mid(firstBlank + 1)
+                                                : view.sliced(firstBlank + 1, secondBlank - firstBlank - 1);
+    if (vbrt::IsNumeric(records.toString()))
         Start::raiseError(ORVANTA_ERROR_COMMAND, LoadResString(1017));
     progress(ORVANTA_PROGRESS_SAVERESPOSE);
     sentAt_.clear();
     answered_.clear();
 
-    for (const QString& record : pieces[1].split(u'\t')) {
-        const QStringList fields = record.split(u';');
-        if (fields.size() < 3)
+    for (const QStringView record : qTokenize(records, u'\t')) {
+        // The first three fields are the record; any after them are not read.
+        QStringView fields[3];
+        qsizetype count = 0;
+        for (const QStringView field : qTokenize(record, u';')) {
+            if (count < 3)
+                fields[count] = field;
+            ++count;
+        }
+        if (count < 3)
             throw AutomationError::runtime(automation::ErrSubscript);
-        ApplyReplyRecord(fields[0], fields[1], fields[2]);
+        ApplyReplyRecord(fields[0].toString(), fields[1].toString(), fields[2].toString());
     }
     countToSend_ = 0;
     progress(ORVANTA_PROGRESS_FINISH);

@@ -3,6 +3,7 @@
 
 #include "auth_proxy.h"
 #include "gateway_state.h"
+#include "report_page.h"
 #include "self_signed_cert.h"
 #include "tools/tool_options.h"
 
@@ -63,6 +64,9 @@ struct Fault {
     int status = 0;
     std::string location; // with a 3xx status: a redirect there, without a body
     long long size = -1;  // a reply page of this many bytes: "01", filler, the frame
+    // With size: a delivery-report reply for the orders the request asks
+    // about instead of filler, its numbers cycling through this many.
+    int recipients = 0;
 };
 
 struct Recorded {
@@ -219,6 +223,31 @@ void sendLargePage(httplib::Response& res, size_t size) {
                              });
 }
 
+// A delivery-report reply of size bytes for the orders of the request's
+// query, made as the client reads it (see ReportPage).
+void sendReportPage(httplib::Response& res, const httplib::Request& req, size_t size, int recipients) {
+    std::vector<std::string> ids;
+    std::string query = get(formOf(req), "QUERYDATA");
+    for (size_t at = 0; at <= query.size();) {
+        const size_t end = std::min(query.find(';', at), query.size());
+        const std::string entry = query.substr(at, end - at);
+        ids.push_back(entry.substr(0, entry.find(':')));
+        at = end + 1;
+    }
+    auto page = std::make_shared<ReportPage>(kFrameHead + std::string("01 "), kFrameTail, std::move(ids),
+                                             size, recipients);
+    auto made = std::make_shared<size_t>(0);
+    res.set_content_provider(page->size(), "text/html; charset=windows-1252",
+                             [page, made](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 // The page is made in order only.
+                                 if (offset != *made)
+                                     return false;
+                                 const std::string piece = page->next(std::min<size_t>(length, 64 * 1024));
+                                 *made += piece.size();
+                                 return sink.write(piece.data(), piece.size());
+                             });
+}
+
 // Applies a fault; true when it already answered the request.
 bool applyFault(const Fault& fault, const httplib::Request& req, httplib::Response& res, bool& answered) {
     if (fault.delayMs > 0)
@@ -251,6 +280,11 @@ bool applyFault(const Fault& fault, const httplib::Request& req, httplib::Respon
     }
     if (fault.page) {
         sendPage(res, *fault.page, fault.truncate);
+        answered = true;
+        return true;
+    }
+    if (fault.size >= 0 && fault.recipients > 0) {
+        sendReportPage(res, req, static_cast<size_t>(fault.size), fault.recipients);
         answered = true;
         return true;
     }
@@ -348,6 +382,7 @@ void addControlRoutes(httplib::Server& server) {
         f.truncate = toInt(get(p, "truncate", "-1"), -1);
         f.status = toInt(get(p, "status", "0"), 0);
         f.location = get(p, "location");
+        f.recipients = toInt(get(p, "recipients", "0"), 0);
         try {
             f.size = std::stoll(get(p, "size", "-1"));
         } catch (...) {
