@@ -453,7 +453,7 @@ TEST_F(Windows, AFolderClickLeavesTheGridsOutOfViewAndThePictureAlone) {
     w.show();
     QTest::qWait(50);
     QTableView* grids[] = {w.sms1, w.SMS3, w.sms2};
-    const int rows[] = {50, 120, 80};
+    int rows[] = {50, 120, 80};
     QHash<QTableView*, int> resets;
     for (QTableView* g : grids)
         QObject::connect(g->model(), &QAbstractItemModel::modelReset, &w, [&resets, g] { ++resets[g]; });
@@ -469,6 +469,11 @@ TEST_F(Windows, AFolderClickLeavesTheGridsOutOfViewAndThePictureAlone) {
     for (int node : {3, 2, 4, 4, 3}) {
         SCOPED_TRACE(node);
         QTableView* shown = grids[node - 2];
+        // A row the grid has not seen: shown again, it lists it too.
+        exec(dir.file("DBSMS.MDB"), QStringLiteral("INSERT INTO MESSAGGI (DATA, TESTO, TIPO) VALUES "
+                                                   "('2024-03-09 10:00:00', 'nuovo', %1)")
+                                        .arg(node - 1));
+        ++rows[node - 2];
         resets.clear();
         PaintCounter counter({w.Image1});
         click(node);
