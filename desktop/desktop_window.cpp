@@ -484,8 +484,14 @@ void DesktopWindow::refreshShown() {
 }
 
 void DesktopWindow::followInView(MessageGridModel* model, bool shown) {
+    // A grid that goes out of view asks nothing of the logic, which is gone
+    // already when the window's destruction hides it.
+    if (!shown) {
+        model->setInView(false);
+        return;
+    }
     static const Pane panes[] = {Pane::fsmsuscita, Pane::fsmsinviata, Pane::fsmseliminati};
-    model->setInView(shown && logic_.paneVisible(panes[int(model->grid())]));
+    model->setInView(logic_.paneVisible(panes[int(model->grid())]));
 }
 
 void DesktopWindow::fitGrids() {
