@@ -112,6 +112,7 @@ void Desktop::setPanel(int n, const QString& text) {
 
 void Desktop::setPaneVisible(Pane p, bool visible) {
     panes_.at(int(p)) = visible;
+    emit panesChanged();
     notifyChanged();
 }
 
@@ -275,6 +276,7 @@ void Desktop::carica_albero() {
 void Desktop::nascondi() {
     for (Pane p : {Pane::frubrica, Pane::fsmsuscita, Pane::fsmseliminati, Pane::fsmsinviata})
         panes_.at(int(p)) = false;
+    emit panesChanged();
     notifyChanged();
 }
 

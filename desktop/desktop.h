@@ -151,6 +151,9 @@ signals:
     void changed();
     // The progress panel or its bar changed.
     void progressChanged();
+    // A pane was shown or hidden, at once, not at the end of the action: a
+    // grid whose pane goes need not follow the reads that come after.
+    void panesChanged();
     // The send loop waits for its last write to reach the disk: a moment for
     // the window to catch up in, at every row.
     void loopWaits();

@@ -3,6 +3,7 @@
 #include "common/module1.h"
 #include "desktop/account_protection.h"
 #include "desktop/account_window.h"
+#include "desktop/desktop_pane.h"
 #include "desktop/parametri_window.h"
 #include "platform/forms/grid_style.h"
 #include "platform/forms/twips.h"
@@ -98,6 +99,21 @@ private:
     std::function<void()> fit_;
 };
 
+// Calls back when the widget it watches is shown (true) or hidden.
+class ShowFilter : public QObject {
+public:
+    ShowFilter(QObject* parent, std::function<void(bool)> shown)
+        : QObject(parent), shown_(std::move(shown)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            shown_(event->type() == QEvent::Show);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> shown_;
+};
+
 // The grids' display options: read-only, whole rows selected, one at a time.
 void gridOptions(QTableView* grid, std::function<void()> fit) {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -123,6 +139,14 @@ DesktopWindow::DesktopWindow(const QString& programFolder, QWidget* splash, QWid
     logic_.passwordPrompt = [this] { return PASSWORD_Show(); };
     logic_.filtroRub = [this] { filtro_rub(); };
     connect(&logic_, &Desktop::changed, this, [this] { follow(logic_.loopRunning()); });
+    // The logic shows and hides panes before the window does, which is after
+    // the action's reads: a grid on screen whose pane goes stops following
+    // MSG at once, and follows again if the pane stays after all.
+    connect(&logic_, &Desktop::panesChanged, this, [this] {
+        for (QTableView* grid : {sms1, SMS3, sms2})
+            if (grid->isVisible())
+                followInView(static_cast<MessageGridModel*>(grid->model()), true);
+    });
     connect(&logic_, &Desktop::progressChanged, this, [this] {
         // A bar that goes away does so at once.
         if (progressShown_)
@@ -155,6 +179,7 @@ QTableView* DesktopWindow::makeGrid(QWidget* pane, MessageGrid grid) {
     model->setDeferredPicture(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     view->setModel(model);
     model->bindSelection(view->selectionModel());
+    view->installEventFilter(new ShowFilter(view, [this, model](bool shown) { followInView(model, shown); }));
     models_.append(model);
     connect(view, &QTableView::doubleClicked, this, [this, grid] { messageDblClick(grid); });
     return view;
@@ -222,7 +247,7 @@ void DesktopWindow::buildShortcutBar(QWidget* client) {
 
 void DesktopWindow::buildPanes(QWidget* client) {
     auto addPane = [client](const QString& caption) {
-        auto* pane = new QGroupBox(caption, client);
+        auto* pane = new DesktopPane(caption, client);
         pane->hide();
         return pane;
     };
@@ -456,6 +481,17 @@ void DesktopWindow::refreshShown() {
     // its steps.
     if (loopWaits_ && logic_.loopRunning())
         QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+}
+
+void DesktopWindow::followInView(MessageGridModel* model, bool shown) {
+    // A grid that goes out of view asks nothing of the logic, which is gone
+    // already when the window's destruction hides it.
+    if (!shown) {
+        model->setInView(false);
+        return;
+    }
+    static const Pane panes[] = {Pane::fsmsuscita, Pane::fsmsinviata, Pane::fsmseliminati};
+    model->setInView(logic_.paneVisible(panes[int(model->grid())]));
 }
 
 void DesktopWindow::fitGrids() {

@@ -158,6 +158,9 @@ private:
     // The grids' columns follow their rows when these are read again; while
     // a loop rereads them at every row, twice a second is enough.
     void fitGrids();
+    // A message grid follows MSG while it is shown and the logic keeps its
+    // pane; out of view it catches up when it comes back.
+    void followInView(MessageGridModel* model, bool shown);
     forms::UpdateThrottle fitThrottle_{[this] { fitGrids(); }, 500};
     // One fit for everything a user's action changed (a folder click reads
     // its rows twice and shows a pane), before the window repaints.

@@ -1,5 +1,7 @@
 #include "desktop/message_grid_model.h"
 
+#include <utility>
+
 namespace desktop {
 
 std::optional<CellColours> statoColours(const QString& text) {
@@ -52,7 +54,18 @@ QList<jet::DataGridModel::Column> columnsOf(MessageGrid grid) {
 } // namespace
 
 MessageGridModel::MessageGridModel(jet::DataControl& msg, MessageGrid grid, QObject* parent)
-    : jet::DataGridModel(msg, parent), grid_(grid) {
+    : jet::DataGridModel(msg, parent), msg_(&msg), grid_(grid) {
+    // Whatever MSG does out of view, the view has missed it.
+    const auto missed = [this] {
+        if (!inView_)
+            stale_ = true;
+    };
+    jet::Recordset& rs = msg.recordset();
+    connect(&rs, &jet::Recordset::reset, this, missed);
+    connect(&rs, &jet::Recordset::currentChanged, this, missed);
+    connect(&rs, &jet::Recordset::rowChanged, this, missed);
+    connect(&rs, &jet::Recordset::rowAppended, this, missed);
+    connect(&msg, &QObject::destroyed, this, missed);
     const auto columns = columnsOf(grid);
     setColumns(columns);
     for (int i = 0; i < columns.size(); ++i) {
@@ -61,6 +74,36 @@ MessageGridModel::MessageGridModel(jet::DataControl& msg, MessageGrid grid, QObj
         if (columns[i].field == QLatin1String("STATO"))
             statoColumn_ = i;
     }
+}
+
+void MessageGridModel::bindSelection(QItemSelectionModel* selection) {
+    selection_ = selection;
+    jet::DataGridModel::bindSelection(selection);
+}
+
+void MessageGridModel::setInView(bool inView) {
+    if (inView == inView_)
+        return;
+    inView_ = inView;
+    blockSignals(!inView);
+    if (selection_)
+        selection_->blockSignals(!inView);
+    if (inView && std::exchange(stale_, false))
+        catchUp();
+}
+
+void MessageGridModel::catchUp() {
+    beginResetModel();
+    endResetModel();
+    if (!selection_)
+        return;
+    // As a read of MSG leaves it: its current row selected.
+    const int pos = msg_ ? msg_->recordset().absolutePosition() : -1;
+    if (msg_ && msg_->recordset().isOpen() && pos >= 0 && pos < rowCount() && columnCount() > 0)
+        selection_->setCurrentIndex(index(pos, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selection_->clear();
 }
 
 QVariant MessageGridModel::cellData(const Cell& cell, int role) const {

@@ -3,6 +3,8 @@
 #include "platform/jet/data_grid_model.h"
 
 #include <QColor>
+#include <QItemSelectionModel>
+#include <QPointer>
 
 #include <optional>
 
@@ -37,10 +39,25 @@ public:
     // The "Stato" column, -1 when the grid has none.
     int statoColumn() const { return statoColumn_; }
 
+    // The selection bound both ways to MSG's current row (see
+    // jet::DataGridModel); kept here too, to be set again after a catch-up.
+    void bindSelection(QItemSelectionModel* selection);
+    // The three grids share MSG: out of view, a grid would rebuild its rows
+    // and selection at every read of another folder, for nobody. Out of view
+    // it tells its view nothing; back in view, it catches up with one reset
+    // and selects MSG's current row, if MSG changed meanwhile.
+    void setInView(bool inView);
+
 protected:
     QVariant cellData(const Cell& cell, int role) const override;
 
 private:
+    void catchUp();
+
+    QPointer<jet::DataControl> msg_;
+    QPointer<QItemSelectionModel> selection_;
+    bool inView_ = true;
+    bool stale_ = false;
     MessageGrid grid_;
     int tipoInvioColumn_ = -1;
     int statoColumn_ = -1;

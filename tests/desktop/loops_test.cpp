@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBox>
@@ -910,6 +912,10 @@ TEST_F(LoopsNoNotify, FolderClicksDuringALoopWaitForItAndTheLastOneShows) {
         EXPECT_EQ(d.shownFolder(), screen);
         EXPECT_TRUE(d.MSG.recordSource().contains(QStringLiteral("TIPO=%1").arg(screen - 1)))
             << d.MSG.recordSource().toStdString();
+        // The grid on screen lists MSG's rows, none it missed.
+        QTableView* grid = std::array{w.sms1, w.SMS3, w.sms2}[size_t(screen - 2)];
+        EXPECT_TRUE(grid->isVisible());
+        EXPECT_EQ(grid->verticalHeader()->count(), d.MSG.recordset().rowCount());
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

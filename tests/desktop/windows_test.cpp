@@ -2,7 +2,9 @@
 #include "common/text_box_binding.h"
 #include "desktop/account_protection.h"
 #include "desktop/account_window.h"
+#include "desktop/desktop_pane.h"
 #include "desktop/desktop_window.h"
+#include "desktop/message_grid_model.h"
 #include "desktop/parametri_window.h"
 #include "tests/desktop/fake_gateway.h"
 #include "tests/platform/jet/jet_fixture.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -430,6 +433,147 @@ TEST_F(Windows, AFolderClickPaintsTheTreeAndTheGridOnce) {
         EXPECT_EQ(counter.paints.value(tree), 1);
         EXPECT_EQ(counter.paints.value(grid->viewport()), 1);
     }
+}
+
+// The grids out of view do not follow MSG: a folder click resets the grid
+// it shows and no other, and paints the pane over the picture without the
+// picture. Each grid shown again lists its folder and stands on MSG's row.
+TEST_F(Windows, AFolderClickLeavesTheGridsOutOfViewAndThePictureAlone) {
+    // Folders of different sizes: a grid that missed a read shows the wrong
+    // number of rows.
+    exec(dir.file("DBSMS.MDB"),
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+         "INSERT INTO MESSAGGI (DATA, TESTO, TIPO) SELECT "
+         "printf('2024-03-01 10:%02d:%02d', i % 60, i / 60), 'testo ' || i, "
+         "CASE WHEN i <= 50 THEN 1 WHEN i <= 170 THEN 2 ELSE 3 END FROM n");
+    FakeGateway gw;
+    DesktopWindow w(dir.path());
+    w.logic().controlFactory = [&] { return gw.control; };
+    ASSERT_TRUE(w.load());
+    w.show();
+    QTest::qWait(50);
+    QTableView* grids[] = {w.sms1, w.SMS3, w.sms2};
+    int rows[] = {50, 120, 80};
+    QHash<QTableView*, int> resets;
+    for (QTableView* g : grids)
+        QObject::connect(g->model(), &QAbstractItemModel::modelReset, &w, [&resets, g] { ++resets[g]; });
+    auto click = [&](int node) {
+        QTreeWidgetItem* root = w.treeMail->topLevelItem(0);
+        QTreeWidgetItem* item = node == 1 ? root : root->child(node - 2);
+        QTest::mouseClick(w.treeMail->viewport(), Qt::LeftButton, {},
+                          w.treeMail->visualItemRect(item).center());
+        QTest::qWait(50);
+    };
+    for (int node : {2, 3, 4})
+        click(node);
+    for (int node : {3, 2, 4, 4, 3}) {
+        SCOPED_TRACE(node);
+        QTableView* shown = grids[node - 2];
+        // A row the grid has not seen: shown again, it lists it too.
+        exec(dir.file("DBSMS.MDB"), QStringLiteral("INSERT INTO MESSAGGI (DATA, TESTO, TIPO) VALUES "
+                                                   "('2024-03-09 10:00:00', 'nuovo', %1)")
+                                        .arg(node - 1));
+        ++rows[node - 2];
+        resets.clear();
+        PaintCounter counter({w.Image1});
+        click(node);
+        ASSERT_TRUE(shown->isVisible());
+        for (QTableView* g : grids) {
+            if (g != shown) {
+                EXPECT_EQ(resets.value(g), 0);
+            }
+        }
+        EXPECT_EQ(counter.paints.value(w.Image1), 0);
+        EXPECT_EQ(shown->model()->rowCount(), rows[node - 2]);
+        EXPECT_EQ(shown->verticalHeader()->count(), rows[node - 2]);
+        EXPECT_EQ(shown->currentIndex().row(), w.logic().MSG.recordset().absolutePosition());
+        EXPECT_EQ(shown->currentIndex().row(), 0);
+    }
+    // At the root the pane goes and the picture is drawn where it was.
+    PaintCounter counter({w.Image1});
+    click(1);
+    EXPECT_FALSE(w.SMS3->isVisible());
+    EXPECT_GE(counter.paints.value(w.Image1), 1);
+}
+
+// Out of view a grid tells its view nothing of MSG; back in view it catches
+// up once, with MSG's rows and current row, and not at all when nothing
+// changed meanwhile.
+TEST_F(Windows, AGridOutOfViewCatchesUpWhenItComesBack) {
+    exec(dir.file("DBSMS.MDB"), "INSERT INTO MESSAGGI (DATA, TESTO, TIPO) VALUES "
+                                "('2024-03-01 10:00:00', 'a', 2), ('2024-03-02 10:00:00', 'b', 2), "
+                                "('2024-03-01 11:00:00', 'c', 3), ('2024-03-02 11:00:00', 'd', 3), "
+                                "('2024-03-03 11:00:00', 'e', 3), ('2024-03-04 11:00:00', 'f', 3)");
+    FakeGateway gw;
+    Desktop desk(dir.path());
+    desk.controlFactory = [&] { return gw.control; };
+    ASSERT_EQ(desk.load(), Desktop::LoadOutcome::Loaded);
+    QTableView view;
+    MessageGridModel model(desk.MSG, MessageGrid::sms2);
+    view.setModel(&model);
+    model.bindSelection(view.selectionModel());
+    view.show();
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    ASSERT_EQ(view.verticalHeader()->count(), 2);
+
+    model.setInView(false);
+    desk.showFolder(4);
+    desk.MSG.recordset().moveTo(2);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(view.verticalHeader()->count(), 2);
+    model.setInView(true);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(view.verticalHeader()->count(), 4);
+    EXPECT_EQ(view.currentIndex().row(), 2);
+
+    // A move alone is caught up too; nothing at all, nothing to do.
+    model.setInView(false);
+    desk.MSG.recordset().moveTo(3);
+    model.setInView(true);
+    EXPECT_EQ(view.currentIndex().row(), 3);
+    const int before = resets;
+    model.setInView(false);
+    model.setInView(true);
+    EXPECT_EQ(resets, before);
+    // In view, a click on a row moves MSG as before.
+    view.selectRow(1);
+    EXPECT_EQ(desk.MSG.recordset().absolutePosition(), 1);
+    desk.showFolder(4);
+    EXPECT_EQ(view.currentIndex().row(), 0);
+}
+
+// A pane draws as a plain group box on its own background would, from its
+// kept picture too, at each size and font it is given.
+TEST(DesktopPaneLook, DrawsAsAGroupBoxOnItsOwnBackground) {
+    DesktopPane pane(QStringLiteral(" SMS Inviati"));
+    QGroupBox plain(QStringLiteral(" SMS Inviati"));
+    plain.setAutoFillBackground(true);
+    QFont large = plain.font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    for (const QFont& font : {plain.font(), large})
+        for (const QSize size : {QSize(300, 200), QSize(420, 260), QSize(300, 200)}) {
+            SCOPED_TRACE(size.width());
+            pane.setFont(font);
+            plain.setFont(font);
+            pane.resize(size);
+            plain.resize(size);
+            const QImage expected = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (int shot = 0; shot < 2; ++shot) {
+                const QImage drawn = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                ASSERT_EQ(drawn.size(), expected.size());
+                // The frame's edge is blended once on a picture, once on the
+                // window: the two may round a shade apart.
+                int apart = 0;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x) {
+                        const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+                        apart += std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
+                                 std::abs(qBlue(a) - qBlue(b)) > 1;
+                    }
+                EXPECT_EQ(apart, 0) << "shot " << shot;
+            }
+        }
 }
 
 // The columns follow the rows in view whenever these change, also when the
