@@ -214,7 +214,7 @@ TEST_F(LoopFaults, AFailedWriteSkipsThatRowOfTheRefresh) {
 
 namespace {
 
-// A copy of a stand-in object that answers every member as the original
+// A copy of a stand-in object that answers every member as the one it copies
 // does (which records the call), except one, which raises.
 std::shared_ptr<FakeObject> failingIn(const std::shared_ptr<automation::DispatchObject>& original, int dispid,
                                       InvokeKind kind,
