@@ -165,6 +165,7 @@ DesktopWindow::DesktopWindow(const QString& programFolder, QWidget* splash, QWid
 }
 
 DesktopWindow::~DesktopWindow() {
+    qDeleteAll(showFilters_);
     // The logic releases its rows after the fit's throttle is gone: the
     // grids stop asking for fits first.
     for (QTableView* g : {sms1, sms2, SMS3, RIGHIR})
@@ -179,7 +180,9 @@ QTableView* DesktopWindow::makeGrid(QWidget* pane, MessageGrid grid) {
     model->setDeferredPicture(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     view->setModel(model);
     model->bindSelection(view->selectionModel());
-    view->installEventFilter(new ShowFilter(view, [this, model](bool shown) { followInView(model, shown); }));
+    auto* filter = new ShowFilter(view, [this, model](bool shown) { followInView(model, shown); });
+    view->installEventFilter(filter);
+    showFilters_.append(filter);
     models_.append(model);
     connect(view, &QTableView::doubleClicked, this, [this, grid] { messageDblClick(grid); });
     return view;

@@ -169,6 +169,9 @@ private:
     DesktopLayout layout_;
     QWidget* splash_;
     QList<MessageGridModel*> models_;
+    // The grids' show and hide watchers: gone before the widgets are torn
+    // down, whose hiding would call back into a window no longer whole.
+    QList<QObject*> showFilters_;
     QTreeWidgetItem* nodes_[4] = {};
     bool closing_ = false;
 };
