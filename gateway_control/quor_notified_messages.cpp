@@ -2,6 +2,7 @@
 
 #include "gateway_control/dispatch_ids.h"
 #include "gateway_control/frm_web_browser.h"
+#include "gateway_control/leading_fields.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/resources.h"
 #include "gateway_control/start.h"
@@ -240,14 +241,7 @@ void QuorNotifiedMessages::ApplyReportItem(QuorNotifiedOrderID& order, QStringVi
         text = dated;
     }
     // Only the first five fields are read; the others are only counted.
-    constexpr qsizetype kRead = 5;
-    QStringView fields[kRead];
-    qsizetype count = 0;
-    for (const QStringView field : qTokenize(text, u',')) {
-        if (count < kRead)
-            fields[count] = field;
-        ++count;
-    }
+    const auto [fields, count] = leadingFields<5>(text, u',');
 
     std::shared_ptr<QuorNotifiedMessage> report;
     if (order.HasPhoneList()) {

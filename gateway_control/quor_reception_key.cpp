@@ -2,6 +2,7 @@
 
 #include "gateway_control/dispatch_ids.h"
 #include "gateway_control/frm_web_browser.h"
+#include "gateway_control/leading_fields.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/resources.h"
 #include "gateway_control/start.h"
@@ -142,14 +143,7 @@ void QuorReceptionKey::storeDownload(QStringView records) {
     received_ = QuorReceivedMessages::create();
     for (const QStringView record : qTokenize(records, kRecordSeparator)) {
         // Only the first four fields are read.
-        constexpr qsizetype kRead = 4;
-        QStringView fields[kRead];
-        qsizetype count = 0;
-        for (const QStringView field : qTokenize(record, u'\t')) {
-            if (count < kRead)
-                fields[count] = field;
-            ++count;
-        }
+        const auto [fields, count] = leadingFields<4>(record, u'\t');
         auto message = QuorReceivedMessage::create();
         if (count >= 2)
             if (const auto when = vbrt::ReadDate(fields[0].toString() + u' ' + fields[1].toString()))

@@ -2,6 +2,7 @@
 
 #include "gateway_control/dispatch_ids.h"
 #include "gateway_control/frm_web_browser.h"
+#include "gateway_control/leading_fields.h"
 #include "gateway_control/orvanta_config.h"
 #include "gateway_control/quor_send_message.h"
 #include "gateway_control/quor_send_order_id.h"
@@ -485,13 +486,7 @@ bool QuorSendMessages::send(const Transport& transport) {
 
     for (const QStringView record : qTokenize(records, u'\t')) {
         // The first three fields are the record; any after them are not read.
-        QStringView fields[3];
-        qsizetype count = 0;
-        for (const QStringView field : qTokenize(record, u';')) {
-            if (count < 3)
-                fields[count] = field;
-            ++count;
-        }
+        const auto [fields, count] = leadingFields<3>(record, u';');
         if (count < 3)
             throw AutomationError::runtime(automation::ErrSubscript);
         ApplyReplyRecord(fields[0].toString(), fields[1].toString(), fields[2].toString());
